@@ -1,0 +1,56 @@
+# Common compile settings and the one-library-per-folder convention.
+
+add_library(hydrel_options INTERFACE)
+target_compile_options(hydrel_options INTERFACE -Wall -Wextra -Wshadow -Wnon-virtual-dtor)
+target_compile_definitions(hydrel_options INTERFACE _FILE_OFFSET_BITS=64)
+if(HYDREL_WERROR)
+  target_compile_options(hydrel_options INTERFACE -Werror)
+endif()
+if(HYDREL_SANITIZE)
+  target_compile_options(hydrel_options INTERFACE -fsanitize=address,undefined
+                                                  -fno-sanitize-recover=undefined
+                                                  -fno-omit-frame-pointer)
+  target_link_options(hydrel_options INTERFACE -fsanitize=address,undefined)
+endif()
+if(HYDREL_FUZZ)
+  # Every library carries the coverage instrumentation the fuzzer needs.
+  target_compile_options(hydrel_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined)
+  target_link_options(hydrel_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+find_package(Threads REQUIRED)
+
+# hydrel_library(<folder> [DEPS <target>...])
+# Builds src/<folder>/*.cpp into the static library hydrel_<folder>. A folder without
+# sources yet becomes an interface library so that its dependants link already.
+function(hydrel_library folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(target hydrel_${folder})
+  if(sources)
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${target} PUBLIC hydrel_options ${ARG_DEPS})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${target} INTERFACE hydrel_options ${ARG_DEPS})
+  endif()
+endfunction()
+
+# hydrel_test_suite(<folder> DEPS <target>...)
+# Builds tests/<folder>/*.cpp into one GoogleTest executable hydrel_<folder>_tests.
+function(hydrel_test_suite folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  set(target hydrel_${folder}_tests)
+  add_executable(${target} ${sources})
+  target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${target} PRIVATE HYDREL_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+                       PROPERTIES ENVIRONMENT "LC_ALL=C;TZ=UTC")
+endfunction()

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# From a fresh Debian 12 machine to a passing test suite: installs the tools, builds with
+# warnings as errors, runs every test, repeats the tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and gives every fuzz target a short run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+
+jobs=$(nproc)
+
+echo "== build and test (RelWithDebInfo, warnings as errors)"
+scripts/build.sh build/ci -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHYDREL_WERROR=ON
+ctest --test-dir build/ci --output-on-failure -j "$jobs"
+
+echo "== tests under address and undefined-behaviour sanitizers"
+scripts/build.sh build/asan -DCMAKE_BUILD_TYPE=Debug -DHYDREL_SANITIZE=ON -DHYDREL_BENCH=OFF \
+  -DHYDREL_WERROR=ON
+ctest --test-dir build/asan --output-on-failure -j "$jobs" -E source_format
+
+echo "== fuzz targets, short run each"
+scripts/build.sh build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DHYDREL_FUZZ=ON -DHYDREL_TESTS=OFF -DHYDREL_BENCH=OFF
+for target in build/fuzz/fuzz/hydrel_fuzz_*; do
+  [ -x "$target" ] || continue
+  name=${target##*/hydrel_fuzz_}
+  corpus=$(mktemp -d)
+  seeds=()
+  [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")
+  echo "-- $name"
+  "$target" -max_total_time="${HYDREL_FUZZ_SECONDS:-20}" -print_final_stats=0 "$corpus" "${seeds[@]}" \
+    2>&1 | tail -n 3
+  rm -rf "$corpus"
+done
+echo "== all tests passed"

@@ -1,0 +1,53 @@
+#include <array>
+#include <ostream>
+
+#include "cli/command.h"
+#include "cli/version.h"
+
+namespace hydrel::cli {
+namespace {
+
+int VersionCommand(std::span<const std::string>, Streams& io) {
+    io.out << kProductName << ' ' << kVersionText << '\n';
+    return kExitOk;
+}
+
+constexpr std::array kCommands{
+    Command{"version", "print the program version", VersionCommand},
+};
+
+void PrintUsage(std::ostream& out) {
+    out << "Usage: hydrel-cli COMMAND [ARGS...]\n\n"
+           "The command-line companion of the Hydrel deep-water current meter.\n\n"
+           "Commands:\n";
+    for (const Command& command : kCommands) {
+        out << "  " << command.name;
+        for (std::size_t i = command.name.size(); i < 12; ++i) out << ' ';
+        out << command.summary << '\n';
+    }
+    out << "\nRun 'hydrel-cli COMMAND --help' for the options of a command.\n";
+}
+
+}  // namespace
+
+std::span<const Command> Commands() { return kCommands; }
+
+int Run(std::span<const std::string> args, Streams& io) {
+    if (args.empty()) {
+        PrintUsage(io.err);
+        return kExitUsage;
+    }
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        PrintUsage(io.out);
+        return kExitOk;
+    }
+    if (args[0] == "--version") return VersionCommand({}, io);
+    for (const Command& command : kCommands) {
+        if (command.name == args[0]) return command.run(args.subspan(1), io);
+    }
+    io.err << "hydrel-cli: unknown command '" << args[0] << "'\n";
+    PrintUsage(io.err);
+    return kExitUsage;
+}
+
+}  // namespace hydrel::cli
