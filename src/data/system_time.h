@@ -91,6 +91,9 @@ public:
     // Sweeps every millisecond of 1999-2099 through the OLE date conversions; a development
     // check, never called in normal operation. Returns the number of mismatches.
     long SelfCheck();
+    // The same sweep from `first` up to (not including) `end` in steps of `stepMs`; leaves this
+    // value at the last time checked.
+    long SelfCheckSpan(const CSystemTime& first, const CSystemTime& end, std::int64_t stepMs);
 };
 
 // The instrument clock: six BCD bytes in the order minute, second, day, hour, year, month.
