@@ -73,6 +73,16 @@ void Matrix::own_shape(std::size_t rows, std::size_t cols) {
     data_ = ZeroStorage(rows * cols);
 }
 
+void Matrix::assign_elements(const Matrix& other) {
+    if (&other == this) return;
+    if (data_ && data_ == other.data_) {
+        unshare();  // the elements are equal already; only the sharing has to end
+        return;
+    }
+    own_shape(other.rows_, other.cols_);
+    std::copy_n(other.data_.get(), rows_ * cols_, data_.get());
+}
+
 void Matrix::resize(std::size_t rows, std::size_t cols) {
     if (rows == rows_ && cols == cols_) return;
     own_shape(rows, cols);

@@ -45,6 +45,10 @@ public:
     // Reads one element without unsharing.
     double element(std::size_t row, std::size_t col) const;
 
+    // this = a copy of the elements of `other` in storage of its own, reusing the present
+    // storage when it is unshared and of the same shape.
+    void assign_elements(const Matrix& other);
+
     // Gives the matrix the shape rows x cols. Keeps the elements when the shape is unchanged,
     // otherwise all elements become 0.
     void resize(std::size_t rows, std::size_t cols);

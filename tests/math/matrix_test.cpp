@@ -90,6 +90,20 @@ TEST(Matrix, ResizeKeepsElementsOnlyWhenTheShapeStays) {
     EXPECT_EQ(m, Matrix(3, 1));
 }
 
+TEST(Matrix, AssignElementsCopiesWithoutSharing) {
+    const Matrix source(2, 2, {1, 2, 3, 4});
+    Matrix target(3, 1);
+    target.assign_elements(source);
+    EXPECT_EQ(target, source);
+    target.element(0, 0) = 9;
+    EXPECT_EQ(source, Matrix(2, 2, {1, 2, 3, 4}));
+
+    Matrix shared = source;
+    shared.assign_elements(source);
+    shared.element(1, 1) = 9;
+    EXPECT_EQ(source, Matrix(2, 2, {1, 2, 3, 4}));
+}
+
 TEST(Matrix, Transpose) {
     const Matrix m(2, 3, {1, 2, 3, 4, 5, 6});
     EXPECT_EQ(transpose(m), Matrix(3, 2, {1, 4, 2, 5, 3, 6}));
