@@ -47,7 +47,7 @@ public:
     bool IsEmpty() const;
 
     double GetDate() const;    // year to second; 0.0 for fields that are no real date
-    double GetDateMs() const;  // including the milliseconds
+    double GetDateMs() const;  // including the milliseconds; 0.0 as GetDate
 
     void SetFromFileTime(const FileTime* fileTime);
     void SetFromSystemTime(const CalendarFields* fields);
@@ -78,6 +78,8 @@ public:
     bool operator>(const CSystemTime& other) const { return Compare(other) > 0; }
     bool operator<(const CSystemTime& other) const { return Compare(other) < 0; }
 
+    // Differences of the file times, truncated toward zero; fields that are no real date count
+    // as file time 0.
     std::int64_t DiffMs(const CSystemTime& other) const;       // this minus other
     std::int64_t DiffSeconds(const CSystemTime& other) const;  // this minus other
     bool AddMs(std::int64_t ms);
