@@ -176,8 +176,11 @@ bool CCurrentData::DecodeProfile(const std::uint8_t* record, std::size_t size) {
     const std::uint8_t identifier = record[1];
     const int beams = Beams;
     if (!IsBeamCountUsable(beams)) return false;
-    const int cells = CellsFromSize(identifier, size, beams);
-    if (cells == 0 || cells != Cells || ExpectedRecordSize(identifier, beams, cells) != size) {
+    // The cells follow from the size; a record of another cell count than the configured one
+    // is refused, and the configured geometry stays. (Comparing sizes rather than counts also
+    // settles the one-byte cells, where an odd count and the next even one share a size.)
+    const int cells = Cells;
+    if (cells < 1 || cells > kMaxCells || ExpectedRecordSize(identifier, beams, cells) != size) {
         return false;
     }
     const std::size_t beamCells = static_cast<std::size_t>(beams) * cells;

@@ -252,14 +252,10 @@ int CellsFromSize(std::uint8_t record, std::size_t size, int beams) {
                                 : (beams >= 1 && beams <= kMaxBeams)
                                     ? bytesPerBeamCell * static_cast<std::size_t>(beams)
                                     : 0;
-    int cells = BoundedQuotient(size, fixed, divisor, kMaxCells + 1);
-    // With one byte per cell the pad byte after an odd count would read as one more cell.
-    const int sizeBeams = bytesPerBeamCell == 0 ? 1 : beams;
-    if (cells > 1 && ExpectedRecordSize(record, sizeBeams, cells) != size &&
-        ExpectedRecordSize(record, sizeBeams, cells - 1) == size) {
-        --cells;
-    }
-    return cells <= kMaxCells ? cells : 0;
+    // With one byte per beam and cell a pad byte makes an odd count and the next even count
+    // the same size: the size gives the even count, and only the configured geometry tells
+    // them apart (ExpectedRecordSize of both matches the size).
+    return BoundedQuotient(size, fixed, divisor, kMaxCells);
 }
 
 RecordGeometry LabVelocimeterGeometry(std::uint8_t geometryByte) {

@@ -36,7 +36,8 @@ std::size_t ExpectedRecordSize(std::uint8_t id, int beams, int cells);
 // Beams and cells a record of `size` bytes holds, inverting ExpectedRecordSize. 0 means the
 // size gives no usable geometry: an identifier whose beams do not follow from its size, a size
 // below the record's fixed part, or a result outside 1..kMaxBeams / 1..kMaxCells. Identifiers
-// whose cells do not follow from the size have 1 cell.
+// whose cells do not follow from the size have 1 cell. Where a beam and cell take one byte, an
+// odd cell count and the next even one give the same size; the even count is returned.
 int BeamsFromSize(std::uint8_t id, std::size_t size);
 int CellsFromSize(std::uint8_t id, std::size_t size, int beams);
 
