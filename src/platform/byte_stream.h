@@ -137,6 +137,9 @@ public:
     // Stops waiting: a ReadWait blocked in another thread returns false at once.
     virtual bool DisableCommEvent() = 0;
     virtual bool CommEventEnabled() const = 0;
+    // Ends a Read or ReadWait waiting in another thread now (ReadWait returns false, Read
+    // fails with ECANCELED) without changing anything else; calls begun later are unaffected.
+    virtual void InterruptReader() = 0;
     // Time of the last receive event (see the stamp modes).
     virtual std::chrono::system_clock::time_point ReceiveTime() const = 0;
 

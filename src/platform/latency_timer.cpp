@@ -16,11 +16,6 @@ namespace {
 constexpr std::string_view kUsbSerialPrefix = "ttyUSB";
 constexpr std::string_view kFtdiDriver = "ftdi_sio";
 
-LatencyResult Failure(int error) {
-    const bool refused = error == EACCES || error == EPERM || error == EROFS;
-    return {refused ? LatencyOutcome::kRefused : LatencyOutcome::kFailed, error};
-}
-
 // The driver bound to the kernel device `name`, from the device's driver link.
 std::string DriverOf(const std::filesystem::path& sysfsRoot, const std::string& name) {
     std::error_code error;
@@ -51,6 +46,11 @@ bool IsUsbSerialName(std::string_view name) {
     return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+LatencyResult LatencyFailure(int error) {
+    const bool refused = error == EACCES || error == EPERM || error == EROFS;
+    return {refused ? LatencyOutcome::kRefused : LatencyOutcome::kFailed, error};
+}
+
 int ClampLatency(int latencyMs) {
     return std::clamp(latencyMs, kLatencyMinimumMs, kLatencyMaximumMs);
 }
@@ -58,19 +58,19 @@ int ClampLatency(int latencyMs) {
 LatencyResult WriteLatencyTimer(const std::string& devicePath, int latencyMs,
                                 const std::filesystem::path& sysfsRoot) {
     char resolved[PATH_MAX];
-    if (::realpath(devicePath.c_str(), resolved) == nullptr) return Failure(errno);
+    if (::realpath(devicePath.c_str(), resolved) == nullptr) return LatencyFailure(errno);
     const std::string name = std::filesystem::path(resolved).filename().string();
     if (!IsUsbSerialName(name) || DriverOf(sysfsRoot, name) != kFtdiDriver) {
         return {LatencyOutcome::kNotFtdi, 0};
     }
     const auto file = sysfsRoot / "bus/usb-serial/devices" / name / "latency_timer";
-    const int fd = ::open(file.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return Failure(errno);
+    const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return LatencyFailure(errno);
     const bool written = WriteAll(fd, std::to_string(ClampLatency(latencyMs)) + "\n");
     const int error = errno;
     const bool closed = ::close(fd) == 0;
-    if (!written) return Failure(error);
-    if (!closed) return Failure(errno);
+    if (!written) return LatencyFailure(error);
+    if (!closed) return LatencyFailure(errno);
     return {LatencyOutcome::kSet, 0};
 }
 

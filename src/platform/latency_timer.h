@@ -31,6 +31,9 @@ bool IsUsbSerialName(std::string_view name);
 
 int ClampLatency(int latencyMs);
 
+// The outcome of a failure with `error`: no right to write is kRefused, the rest kFailed.
+LatencyResult LatencyFailure(int error);
+
 // Writes the latency (clamped to the adapter's range) for the port at `devicePath`. The path
 // is resolved first and only its kernel name is used to reach the fixed sysfs file of that
 // device, so no name can steer the write anywhere else.

@@ -41,6 +41,12 @@ std::uint32_t CSerialPort::OpenDevice(const std::string& name) {
     return 0;
 }
 
+bool CSerialPort::CloseDevice() {
+    // The device is free again for whoever opens it next.
+    ::ioctl(Descriptor(), TIOCNXCL);
+    return FdStream::CloseDevice();
+}
+
 bool CSerialPort::ApplyLineSettings(const LineSettings& settings) {
     termios tio{};
     if (::tcgetattr(Descriptor(), &tio) != 0) return false;

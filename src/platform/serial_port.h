@@ -24,6 +24,7 @@ public:
 
 protected:
     std::uint32_t OpenDevice(const std::string& name) override;
+    bool CloseDevice() override;
     bool ApplyLineSettings(const LineSettings& settings) override;
     bool PendingOutput(std::size_t* count) override;
     bool DiscardInput() override;

@@ -431,6 +431,8 @@ bool TimedStream::DisableCommEvent() {
 
 bool TimedStream::CommEventEnabled() const { return commEventRunning_; }
 
+void TimedStream::InterruptReader() { WakeReaders(); }
+
 std::chrono::system_clock::time_point TimedStream::ReceiveTime() const {
     std::lock_guard settings(settingsMutex_);
     return receiveTime_;

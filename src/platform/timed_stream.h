@@ -59,6 +59,7 @@ public:
                          const std::uint8_t* characters, std::size_t count) final;
     bool DisableCommEvent() final;
     bool CommEventEnabled() const final;
+    void InterruptReader() final;
     std::chrono::system_clock::time_point ReceiveTime() const final;
 
     std::uint32_t LastError() const final;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <thread>
@@ -31,18 +32,29 @@ protected:
     std::unique_ptr<StreamHarness> harness_;
 };
 
-// Runs `action` on another thread after a short pause, while the test blocks in a call.
+// Runs `action` on another thread after a short pause, while the test blocks in a call. With
+// `Repeat::kUntilDone` it runs again every pause until the test has left its block, so that
+// an action that came before the call began cannot leave the call waiting.
+enum class Repeat { kOnce, kUntilDone };
+
 class Later {
 public:
     template <typename Action>
-    explicit Later(Action action)
-        : thread_([action] {
-              std::this_thread::sleep_for(milliseconds(20));
-              action();
+    explicit Later(Action action, Repeat repeat = Repeat::kOnce)
+        : thread_([this, action, repeat] {
+              do {
+                  std::this_thread::sleep_for(milliseconds(20));
+                  if (done_) break;
+                  action();
+              } while (repeat == Repeat::kUntilDone);
           }) {}
-    ~Later() { thread_.join(); }
+    ~Later() {
+        done_ = true;
+        thread_.join();
+    }
 
 private:
+    std::atomic<bool> done_{false};
     std::thread thread_;
 };
 
@@ -176,11 +188,30 @@ TEST_P(StreamContract, DisableCommEventEndsABlockedReadWait) {
     ASSERT_TRUE(Stream().EnableCommEvent(kEventAnyCharacter, kStampNever, nullptr, 0));
     Later stopper([this] { Stream().DisableCommEvent(); });
     char buffer[8];
-    std::size_t got = 0;
+    std::size_t got = 99;
     const auto start = Clock::now();
-    EXPECT_FALSE(Stream().ReadWait(buffer, sizeof buffer, 60000, &got));
+    // False when woken in its wait; true with nothing had the stop come first. Never stuck.
+    Stream().ReadWait(buffer, sizeof buffer, 60000, &got);
     EXPECT_LT(Clock::now() - start, kHang);
+    EXPECT_EQ(got, 0u);
     EXPECT_FALSE(Stream().CommEventEnabled());
+}
+
+TEST_P(StreamContract, InterruptReaderEndsOnlyTheWaitInProgress) {
+    ASSERT_TRUE(Stream().EnableCommEvent(kEventAnyCharacter, kStampNever, nullptr, 0));
+    char buffer[8];
+    std::size_t got = 0;
+    {
+        Later interrupter([this] { Stream().InterruptReader(); }, Repeat::kUntilDone);
+        const auto start = Clock::now();
+        EXPECT_FALSE(Stream().ReadWait(buffer, sizeof buffer, 60000, &got));
+        EXPECT_LT(Clock::now() - start, kHang);
+    }
+    EXPECT_TRUE(Stream().CommEventEnabled());
+    harness_->PeerWrite("next");
+    ASSERT_TRUE(WaitForQueued(Stream(), 4));
+    EXPECT_TRUE(Stream().ReadWait(buffer, sizeof buffer, 1000, &got));
+    EXPECT_EQ(std::string(buffer, got), "next");
 }
 
 TEST_P(StreamContract, EnableCommEventChecksItsMode) {
@@ -204,7 +235,7 @@ TEST_P(StreamContract, PurgeRxDiscardsWhatWasReceived) {
 
 TEST_P(StreamContract, PurgeRxAbortsAReadOfAnotherThread) {
     ASSERT_TRUE(Stream().SetReadTimeouts(0, 0, 60000));
-    Later purger([this] { Stream().PurgeRx(); });
+    Later purger([this] { Stream().PurgeRx(); }, Repeat::kUntilDone);
     char buffer[8];
     std::size_t got = 0;
     const auto start = Clock::now();
@@ -215,7 +246,7 @@ TEST_P(StreamContract, PurgeRxAbortsAReadOfAnotherThread) {
 
 TEST_P(StreamContract, CloseEndsAReadOfAnotherThread) {
     ASSERT_TRUE(Stream().SetReadTimeouts(0, 0, 60000));
-    Later closer([this] { Stream().Close(); });
+    Later closer([this] { Stream().Close(); }, Repeat::kUntilDone);
     char buffer[8];
     std::size_t got = 0;
     const auto start = Clock::now();
