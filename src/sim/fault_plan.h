@@ -1,0 +1,31 @@
+#pragma once
+// Faults the simulated instrument can be told to commit, so that the program's error paths can
+// be exercised on purpose: a corrupted block checksum, a line that goes dead, a refused command,
+// slow answers.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace hydrel::sim {
+
+struct FaultPlan {
+    // The CRC of this recorder data block ("DC" answer, counted from 1) is sent wrong, once.
+    std::optional<std::uint64_t> corruptDataBlock;
+    // After this many bytes sent the instrument answers nothing more.
+    std::optional<std::uint64_t> silentAfterBytes;
+    // Commands (two letters) answered with the refusal, whatever they ask.
+    std::set<std::string> refuse;
+    // Delay of every answer, and of the answers to particular commands (these win).
+    std::int64_t answerDelayMs = 0;
+    std::map<std::string, std::int64_t> commandDelayMs;
+
+    std::int64_t DelayFor(const std::string& command) const {
+        const auto it = commandDelayMs.find(command);
+        return it != commandDelayMs.end() ? it->second : answerDelayMs;
+    }
+};
+
+}  // namespace hydrel::sim
