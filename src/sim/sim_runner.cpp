@@ -1,0 +1,110 @@
+#include "sim/sim_runner.h"
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+namespace hydrel::sim {
+namespace {
+
+// Bits per byte on the line: start bit, eight data bits, one stop bit.
+constexpr std::int64_t kBitsPerByte = 10;
+// Longest time the loop waits for bytes before it runs the instrument's timers again.
+constexpr int kIdleWaitMs = 10;
+// While answers are queued the loop only glances at the line.
+constexpr int kBusyWaitMs = 1;
+// Paced output goes out in slices of this many microseconds of line time.
+constexpr std::int64_t kPaceSliceUs = 20000;
+constexpr std::size_t kReadChunk = 4096;
+constexpr std::size_t kUnpacedChunk = 65536;
+
+std::int64_t NowUs() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+SimRunner::SimRunner(Instrument& instrument, SimTransport& transport, RunnerOptions options)
+    : instrument_(instrument), transport_(transport), options_(options) {
+    breaksSeen_ = transport_.BreaksReceived();
+}
+
+SimRunner::~SimRunner() { Stop(); }
+
+void SimRunner::Start() {
+    if (running_.exchange(true)) return;
+    thread_ = std::thread([this] {
+        while (running_) RunOnce(kIdleWaitMs);
+    });
+}
+
+void SimRunner::Stop() {
+    if (!running_.exchange(false)) return;
+    transport_.Wake();
+    if (thread_.joinable()) thread_.join();
+}
+
+std::uint8_t SimRunner::Garble(std::uint8_t byte) {
+    // Framing at the wrong rate smears bits: never the acknowledge, refusal or sync bytes,
+    // never a printable command letter.
+    std::uint8_t g = static_cast<std::uint8_t>((byte ^ 0x5A) | 0x80);
+    if (g == 0xA5) g = 0xA4;
+    return g;
+}
+
+bool SimRunner::RatesDiffer() const {
+    if (!options_.garbleOnBaudMismatch) return false;
+    const auto program = transport_.ProgramBaud();
+    return program && *program != instrument_.BaudRate();
+}
+
+std::size_t SimRunner::SendBudget() {
+    if (!options_.pace) return kUnpacedChunk;
+    const std::int64_t now = NowUs();
+    if (lineFreeAtUs_ < now) lineFreeAtUs_ = now;
+    const std::int64_t ahead = lineFreeAtUs_ - now;
+    if (ahead >= kPaceSliceUs) return 0;
+    const std::int64_t byteUs = std::max<std::int64_t>(
+        1, kBitsPerByte * 1000000 / std::max<std::uint32_t>(1, instrument_.BaudRate()));
+    return static_cast<std::size_t>(std::max<std::int64_t>(1, (kPaceSliceUs - ahead) / byteUs));
+}
+
+void SimRunner::RunOnce(int waitMs) {
+    bool busy = false;
+    {
+        std::lock_guard lock(mutex_);
+        busy = instrument_.HasOutput();
+    }
+    std::uint8_t buffer[kReadChunk];
+    const std::size_t n = transport_.Read(buffer, sizeof buffer, busy ? kBusyWaitMs : waitMs);
+
+    std::vector<std::uint8_t> out;
+    bool garble = false;
+    std::uint32_t rate = 0;
+    {
+        std::lock_guard lock(mutex_);
+        const std::uint64_t breaks = transport_.BreaksReceived();
+        if (n > 0) {
+            if (RatesDiffer()) std::transform(buffer, buffer + n, buffer, Garble);
+            instrument_.Receive(buffer, n);
+        }
+        // A break can be sent at any rate and is understood at any rate.
+        for (; breaksSeen_ < breaks; ++breaksSeen_) instrument_.LineBreak();
+        instrument_.Poll();
+        // The answer goes out at the rate in force now, even one that switches the rate after.
+        garble = RatesDiffer();
+        rate = std::max<std::uint32_t>(1, instrument_.BaudRate());
+        const std::size_t budget = SendBudget();
+        if (budget > 0) out = instrument_.TakeOutput(budget);
+    }
+    if (out.empty()) return;
+    if (garble) std::transform(out.begin(), out.end(), out.begin(), Garble);
+    if (options_.pace) {
+        lineFreeAtUs_ += static_cast<std::int64_t>(out.size()) * (kBitsPerByte * 1000000 / rate);
+    }
+    transport_.Write(out.data(), out.size());
+}
+
+}  // namespace hydrel::sim

@@ -1,0 +1,63 @@
+#pragma once
+// Drives a simulated instrument over a transport: feeds it what the program sends and the
+// breaks it makes, runs its timers, and puts its answers on the line, optionally paced at the
+// real line rate. Where the transport shows the program's line speed and it differs from the
+// instrument's, both directions turn into garbage, as on a real line, so the program's baud
+// search has something to find.
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+#include "sim/instrument.h"
+#include "sim/sim_transport.h"
+
+namespace hydrel::sim {
+
+struct RunnerOptions {
+    // Send at the line rate: ten bits per byte (start bit, eight data bits, stop bit).
+    bool pace = false;
+    // Garble the bytes when the program's line speed differs from the instrument's.
+    bool garbleOnBaudMismatch = true;
+};
+
+class SimRunner {
+public:
+    SimRunner(Instrument& instrument, SimTransport& transport, RunnerOptions options = {});
+    ~SimRunner();
+    SimRunner(const SimRunner&) = delete;
+    SimRunner& operator=(const SimRunner&) = delete;
+
+    // Runs the loop in a thread of its own until Stop.
+    void Start();
+    void Stop();
+    // One pass of the loop, waiting at most `waitMs` for bytes (for a caller's own loop).
+    void RunOnce(int waitMs);
+
+    // Calls `f` with the instrument while the loop keeps its hands off it.
+    template <typename F>
+    auto With(F&& f) {
+        std::lock_guard lock(mutex_);
+        return f(instrument_);
+    }
+
+    // Bit patterns a byte turns into when sender and receiver disagree on the rate.
+    static std::uint8_t Garble(std::uint8_t byte);
+
+private:
+    bool RatesDiffer() const;
+    std::size_t SendBudget();
+
+    Instrument& instrument_;
+    SimTransport& transport_;
+    RunnerOptions options_;
+    std::mutex mutex_;
+    std::thread thread_;
+    std::atomic<bool> running_{false};
+    std::uint64_t breaksSeen_ = 0;
+    // Pacing: when the line is free to carry the next byte, in microseconds of a steady clock.
+    std::int64_t lineFreeAtUs_ = 0;
+};
+
+}  // namespace hydrel::sim
