@@ -31,19 +31,31 @@ std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), t
 
 // The command as the log shows it: its letters, then its arguments as text when they are
 // printable, else as hexadecimal.
-std::string DescribeCommand(const std::string& code, const std::vector<std::uint8_t>& args) {
-    if (args.empty()) return code;
-    constexpr std::size_t kShown = 8;
-    const bool printable =
-        args.size() <= kShown &&
-        std::all_of(args.begin(), args.end(), [](std::uint8_t b) { return b >= 0x20 && b < 0x7F; });
-    std::string text = code + ' ';
-    if (printable) return text + std::string(args.begin(), args.end());
+bool Printable(std::uint8_t b) { return b >= 0x20 && b < 0x7F; }
+
+std::string Hex(const std::uint8_t* bytes, std::size_t n) {
+    std::string text;
     char hex[4];
-    for (std::size_t i = 0; i < std::min(args.size(), kShown); ++i) {
-        std::snprintf(hex, sizeof hex, "%02X", args[i]);
+    for (std::size_t i = 0; i < n; ++i) {
+        std::snprintf(hex, sizeof hex, "%02X", bytes[i]);
         text += hex;
     }
+    return text;
+}
+
+std::string DescribeCommand(const std::string& code, const std::vector<std::uint8_t>& args) {
+    // Letters as they are; anything else (garbage at a wrong line speed) in hexadecimal.
+    const auto* letters = reinterpret_cast<const std::uint8_t*>(code.data());
+    std::string text = std::all_of(code.begin(), code.end(),
+                                   [](char c) { return Printable(static_cast<std::uint8_t>(c)); })
+                           ? code
+                           : "0x" + Hex(letters, code.size());
+    if (args.empty()) return text;
+    constexpr std::size_t kShown = 8;
+    text += ' ';
+    if (args.size() <= kShown && std::all_of(args.begin(), args.end(), Printable))
+        return text + std::string(args.begin(), args.end());
+    text += Hex(args.data(), std::min(args.size(), kShown));
     if (args.size() > kShown) text += "... (" + std::to_string(args.size()) + " bytes)";
     return text;
 }
