@@ -2,6 +2,7 @@
 #include <ostream>
 
 #include "cli/command.h"
+#include "cli/plan_command.h"
 #include "cli/version.h"
 
 namespace hydrel::cli {
@@ -14,6 +15,7 @@ int VersionCommand(std::span<const std::string>, Streams& io) {
 
 constexpr std::array kCommands{
     Command{"version", "print the program version", VersionCommand},
+    Command{"plan", "create, change and show deployment plans (.dep)", PlanCommand},
 };
 
 void PrintUsage(std::ostream& out) {
