@@ -29,6 +29,7 @@ constexpr std::size_t kVelocityOffsetStage = 28;        // 0x40
 // distances of the amplitude profile, two values of the high-resolution profiles.
 constexpr std::size_t kLongHeaderAuxiliaryOffset = 30;
 constexpr std::size_t kBeamAuxiliaryOffset = 30;
+constexpr double kBeamAuxiliaryScale = 0.1;
 constexpr std::size_t kAmplitudeProfileDistance1 = 38;
 constexpr std::size_t kAmplitudeProfileDistance2 = 40;
 constexpr std::size_t kHighResAuxiliaryOffset = 48;
@@ -250,7 +251,8 @@ bool CCurrentData::DecodeProfile(const std::uint8_t* record, std::size_t size) {
         case id::kAmplitudeProfile:
             Pressure = Pressure24(record, kPressureMsbOffset, kPressureLswOffset);
             for (int b = 0; b < beams; ++b) {
-                BeamAuxiliary[b] = ReadU16(record + kBeamAuxiliaryOffset + 2 * b) * 0.1;
+                BeamAuxiliary[b] =
+                    ReadU16(record + kBeamAuxiliaryOffset + 2 * b) * kBeamAuxiliaryScale;
             }
             AuxDistance[0] = ReadU16(record + kAmplitudeProfileDistance1) * kMetresPerCount;
             AuxDistance[1] = ReadU16(record + kAmplitudeProfileDistance2) * kMetresPerCount;
@@ -258,8 +260,8 @@ bool CCurrentData::DecodeProfile(const std::uint8_t* record, std::size_t size) {
         case id::kHighResProfile:
         case id::kHighResSubRecord:
             Pressure = Pressure24(record, kPressureMsbOffset, kPressureLswOffset);
-            HighResAuxiliary[0] = ReadI16(record + kHighResAuxiliaryOffset) * 0.001;
-            HighResAuxiliary[1] = ReadI16(record + kHighResAuxiliaryOffset + 2) * 0.001;
+            HighResAuxiliary[0] = ReadI16(record + kHighResAuxiliaryOffset) * kMetresPerCount;
+            HighResAuxiliary[1] = ReadI16(record + kHighResAuxiliaryOffset + 2) * kMetresPerCount;
             if (identifier == id::kHighResSubRecord) {
                 SubRecord = ReadU32(record + kSubRecordOffset);
                 EnsembleCounter = SubRecord;

@@ -53,7 +53,7 @@ bool CWaveData::Decode(const CSystemTime* time, const std::uint8_t* record, std:
     switch (record[1]) {
         case id::kWaveHeader: {
             const std::size_t size = CheckedRecordSize(record, length);
-            decoded = checksumGood && size == kWaveHeaderBytes && DecodeHeader(record, size);
+            decoded = checksumGood && size == kWaveHeaderBytes && DecodeHeader(record);
             break;
         }
         case id::kWaveData:
@@ -74,8 +74,7 @@ bool CWaveData::Decode(const CSystemTime* time, const std::uint8_t* record, std:
     return decoded;
 }
 
-bool CWaveData::DecodeHeader(const std::uint8_t* record, std::size_t size) {
-    (void)size;
+bool CWaveData::DecodeHeader(const std::uint8_t* record) {
     DecodeRecordClock(record, 0, BurstClock);
     Time = BurstClock;
     WaveRecords = ReadU16(record + 10);

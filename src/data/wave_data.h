@@ -81,7 +81,7 @@ public:
     std::vector<Sample> Samples;
 
 private:
-    bool DecodeHeader(const std::uint8_t* record, std::size_t size);
+    bool DecodeHeader(const std::uint8_t* record);  // a checked 60-byte header
     bool DecodeSample(const std::uint8_t* record, std::size_t length, bool checksumGood);
     void CompleteBurst();
 };
