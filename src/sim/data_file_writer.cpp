@@ -41,7 +41,7 @@ std::vector<std::uint8_t> Junk(const SampleSynth& synth, std::uint64_t place) {
         junk[i] =
             static_cast<std::uint8_t>(synth.Uniform(place * 64 + i, kDamageChannel + 1) * 256);
     junk[0] = 0xA5;
-    junk[1] = kIdVelocity;
+    junk[1] = record_id::kVelocity;
     junk[2] = 0xFF;
     junk[3] = 0x7F;
     junk[n / 2] = 0xA5;
@@ -91,7 +91,8 @@ struct Writer {
                  corrupt, truncate);
             cursorS += kBurstSpacingS;
         } else {
-            Emit(EncodeVelocity(kIdVelocity, clock, sensors, beamValues), corrupt, truncate);
+            Emit(EncodeVelocity(record_id::kVelocity, clock, sensors, beamValues), corrupt,
+                 truncate);
             cursorS += std::max<std::uint16_t>(1, options.intervalSeconds);
         }
     }
@@ -102,8 +103,9 @@ struct Writer {
         for (std::uint16_t j = 0; j < options.diagnosticsCount; ++j) {
             const std::int64_t at = cursorS + (j + 1) * kBurstSpacingS;
             const double seconds = static_cast<double>(at);
-            auto record = EncodeVelocity(kIdDiagnostics, ClockAt(at), synth.Sensors(index, seconds),
-                                         synth.Beams(index, seconds, beams));
+            auto record =
+                EncodeVelocity(record_id::kDiagnostics, ClockAt(at), synth.Sensors(index, seconds),
+                               synth.Beams(index, seconds, beams));
             ++index;
             sink(record.data(), record.size());
         }

@@ -174,7 +174,7 @@ Measurement::Record Measurement::Make(const PendingRecord& pending, std::int64_t
             return EncodeDiagnosticsHeader(clock, diagnosticsSamples_, diagnosticsCell_,
                                            diagnosticsPings_);
         case Pending::Diagnostics:
-            return EncodeVelocity(kIdDiagnostics, clock, sensors,
+            return EncodeVelocity(record_id::kDiagnostics, clock, sensors,
                                   synth_.Beams(index, seconds, beams_));
         case Pending::LongHeader:
             return EncodeVelocityLongHeader(clock, sensors, pending.ensemble,
@@ -184,7 +184,7 @@ Measurement::Record Measurement::Make(const PendingRecord& pending, std::int64_t
     }
     const BeamValues beams = synth_.Beams(index, seconds, beams_);
     return sonde_ ? EncodeVelocitySonde(clock, sensors, beams)
-                  : EncodeVelocity(kIdVelocity, clock, sensors, beams);
+                  : EncodeVelocity(record_id::kVelocity, clock, sensors, beams);
 }
 
 }  // namespace hydrel::sim

@@ -86,8 +86,8 @@ std::vector<std::uint8_t> EncodeVelocity(std::uint8_t id, const ClockBytes& cloc
 std::vector<std::uint8_t> EncodeVelocitySonde(const ClockBytes& clock, const SensorValues& sensors,
                                               const BeamValues& beams) {
     const std::size_t beamBytes = 3 * ClampBeams(beams.beams);
-    auto r =
-        NewRecord(kIdVelocitySonde, Padded(beamBytes) + kVelocityFixedBytes + kSondeBlockBytes);
+    auto r = NewRecord(record_id::kVelocityExtended,
+                       Padded(beamBytes) + kVelocityFixedBytes + kSondeBlockBytes);
     WriteClock(r, clock);
     WriteSensorHeader(r.data(), sensors, sensors.soundSpeed);
     const std::size_t block = Padded(WriteBeams(r.data(), kSensorHeaderEnd, beams));
@@ -103,7 +103,7 @@ std::vector<std::uint8_t> EncodeVelocityLongHeader(const ClockBytes& clock,
                                                    std::uint16_t ensemble,
                                                    const BeamValues& beams) {
     const std::size_t beamBytes = 3 * ClampBeams(beams.beams);
-    auto r = NewRecord(kIdVelocityLongHeader, Padded(beamBytes) + kLongHeaderFixedBytes);
+    auto r = NewRecord(record_id::kVelocityLongHeader, Padded(beamBytes) + kLongHeaderFixedBytes);
     WriteClock(r, clock);
     WriteSensorHeader(r.data(), sensors, sensors.analog2);
     WriteU16(r.data() + 30, sensors.soundSpeed);
@@ -115,7 +115,7 @@ std::vector<std::uint8_t> EncodeVelocityLongHeader(const ClockBytes& clock,
 
 std::vector<std::uint8_t> EncodeDiagnosticsHeader(const ClockBytes& clock, std::uint16_t samples,
                                                   std::uint16_t cell, std::uint16_t pings) {
-    auto r = NewRecord(kIdDiagnosticsHeader, kDiagnosticsHeaderBytes);
+    auto r = NewRecord(record_id::kDiagnosticsHeader, kDiagnosticsHeaderBytes);
     WriteClock(r, clock);
     WriteU16(r.data() + 10, samples);
     WriteU16(r.data() + 12, cell);
@@ -124,7 +124,7 @@ std::vector<std::uint8_t> EncodeDiagnosticsHeader(const ClockBytes& clock, std::
 }
 
 std::vector<std::uint8_t> EncodeSensor(const SensorValues& s) {
-    auto r = NewRecord(kIdSensor, kSensorRecordBytes);
+    auto r = NewRecord(record_id::kSensor, kSensorRecordBytes);
     std::uint8_t* p = r.data();
     WriteU16(p + 4, s.battery);
     WriteI16(p + 6, s.heading);
@@ -143,7 +143,7 @@ std::vector<std::uint8_t> EncodeProbeCheck(int beams, int samples,
     beams = ClampBeams(beams);
     samples = std::max(samples, 0);
     const std::size_t data = static_cast<std::size_t>(beams) * samples;
-    auto r = NewRecord(kIdProbeCheck, Padded(data) + kProbeCheckFixedBytes);
+    auto r = NewRecord(record_id::kProbeCheck, Padded(data) + kProbeCheckFixedBytes);
     WriteU16(r.data() + kProbeCheckSamplesOffset, static_cast<std::uint16_t>(samples));
     std::copy_n(amplitudes.begin(), std::min(data, amplitudes.size()),
                 r.begin() + kProbeCheckDataOffset);

@@ -7,17 +7,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "data/record_ids.h"
 #include "data/system_time.h"
 
 namespace hydrel::sim {
-
-inline constexpr std::uint8_t kIdVelocity = 0x01;
-inline constexpr std::uint8_t kIdSensor = 0x02;
-inline constexpr std::uint8_t kIdDiagnosticsHeader = 0x06;
-inline constexpr std::uint8_t kIdProbeCheck = 0x07;
-inline constexpr std::uint8_t kIdVelocitySonde = 0x70;
-inline constexpr std::uint8_t kIdDiagnostics = 0x80;
-inline constexpr std::uint8_t kIdVelocityLongHeader = 0x81;
 
 inline constexpr int kMaxSimBeams = 4;
 

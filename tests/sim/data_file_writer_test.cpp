@@ -11,6 +11,10 @@
 #include "config/ts_conf.h"
 #include "data/byte_order.h"
 #include "data/record_checksum.h"
+#include "data/record_framing.h"
+#include "data/sensor_data.h"
+#include "sim/record_encoder.h"
+#include "sim/sample_synth.h"
 #include "sim_test_support.h"
 
 namespace hydrel::sim::test {
@@ -142,6 +146,56 @@ TEST(DataFileWriter, SameSeedSameFile) {
     EXPECT_EQ(BuildDataFile(o), a);
     o.seed = 2;
     EXPECT_NE(BuildDataFile(o), a);
+}
+
+TEST(RecordEncoder, RecordsFitTheSharedFraming) {
+    // The simulator writes its records independently of the decoders; their sizes and
+    // checksums must still be what the framing rules of the program expect.
+    const SampleSynth synth(5);
+    const ClockBytes clock = EncodeClock(CSystemTime(2024, 3, 1, 12, 0, 0));
+    const SensorValues sensors = synth.Sensors(0, 0.0);
+    for (int beams = 1; beams <= 4; ++beams) {
+        const BeamValues b = synth.Beams(0, 0.0, beams);
+        const std::vector<Bytes> records = {
+            EncodeVelocity(record_id::kVelocity, clock, sensors, b),
+            EncodeVelocity(record_id::kDiagnostics, clock, sensors, b),
+            EncodeVelocitySonde(clock, sensors, b),
+            EncodeVelocityLongHeader(clock, sensors, 3, b),
+            EncodeProbeCheck(beams, 17, synth.ProbeCheck(0, beams, 17)),
+        };
+        for (const Bytes& r : records) {
+            const int cells = r[1] == record_id::kProbeCheck ? 17 : 1;
+            EXPECT_EQ(r.size(), ExpectedRecordSize(r[1], beams, cells))
+                << int(r[1]) << " " << beams;
+            EXPECT_TRUE(IsValidRecord(r.data(), r.size())) << int(r[1]) << " " << beams;
+        }
+    }
+    const Bytes header = EncodeDiagnosticsHeader(clock, 10, 1, 20);
+    EXPECT_EQ(header.size(), ExpectedRecordSize(record_id::kDiagnosticsHeader, 3, 1));
+    EXPECT_TRUE(IsValidRecord(header.data(), header.size()));
+}
+
+TEST(RecordEncoder, SensorRecordDecodesToItsValues) {
+    SensorValues s;
+    s.battery = 131;
+    s.heading = 2345;
+    s.pitch = -56;
+    s.roll = 78;
+    s.pressure = 3000123;
+    s.status = 0x31;
+    s.temperature = 245;
+    s.magnetometer = {100, -200, 300};
+    const Bytes r = EncodeSensor(s);
+    ASSERT_TRUE(IsValidRecord(r.data(), r.size()));
+    CSensorData decoded;
+    ASSERT_TRUE(decoded.Decode(nullptr, r.data(), r.size()));
+    EXPECT_NEAR(decoded.Battery, 13.1, 1e-9);
+    EXPECT_NEAR(decoded.Heading, 234.5, 1e-9);
+    EXPECT_NEAR(decoded.Pitch, -5.6, 1e-9);
+    EXPECT_NEAR(decoded.Pressure, 3000.123, 1e-9);
+    EXPECT_NEAR(decoded.Temperature, 2.45, 1e-9);
+    EXPECT_EQ(decoded.RawY, -200);
+    EXPECT_TRUE(decoded.Orientation);
 }
 
 }  // namespace
