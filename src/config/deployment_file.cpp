@@ -1,5 +1,8 @@
 #include "config/deployment_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +24,8 @@ constexpr std::int32_t kMinutesToSeconds = 60;
 // The program's texts for a file that cannot be read or written.
 constexpr const char* kFileNotFound = "\rFile not found.";
 constexpr const char* kUnableToOpen = "\rUnable to open file.";
+// A plan is no secret: readable as the user's file-creation mask allows.
+constexpr mode_t kNewFileMode = 0666;
 
 std::string VersionText(std::uint16_t version) {
     char text[16];
@@ -139,35 +144,37 @@ CConfig::Image PrepareDeploymentImage(CConfig& plan) {
 DeploymentFileResult SaveDeploymentFile(const std::filesystem::path& path, CConfig& plan) {
     const std::string name = path.string();
     const CConfig::Image image = PrepareDeploymentImage(plan);
+    const auto failed = [&name](int error) {
+        return DeploymentFileResult{DeploymentFileStatus::WriteFailed, name + kUnableToOpen,
+                                    name + ": cannot be written: " + ErrnoText(error)};
+    };
     // Written beside the target and renamed over it, so a failed write never leaves a
-    // half-written plan in place of a good one.
+    // half-written plan in place of a good one. The partial file is created afresh and never
+    // through a link another user may have left in a shared folder.
     std::filesystem::path partial = path;
     partial += ".part";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            return {DeploymentFileStatus::WriteFailed, name + kUnableToOpen,
-                    name + ": cannot be written: " + ErrnoText(errno)};
-        }
-        out.write(reinterpret_cast<const char*>(image.data()),
-                  static_cast<std::streamsize>(image.size()));
-        out.flush();
-        if (!out) {
-            const int error = errno;
-            out.close();
-            std::error_code ignored;
-            std::filesystem::remove(partial, ignored);
-            return {DeploymentFileStatus::WriteFailed, name + kUnableToOpen,
-                    name + ": cannot be written: " + ErrnoText(error)};
-        }
+    ::unlink(partial.c_str());
+    const int fd =
+        ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode);
+    if (fd < 0) return failed(errno);
+    std::size_t written = 0;
+    while (written < image.size()) {
+        const ssize_t n = ::write(fd, image.data() + written, image.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        written += static_cast<std::size_t>(n);
     }
-    std::error_code error;
-    std::filesystem::rename(partial, path, error);
-    if (error) {
-        std::error_code ignored;
-        std::filesystem::remove(partial, ignored);
-        return {DeploymentFileStatus::WriteFailed, name + kUnableToOpen,
-                name + ": cannot be written: " + error.message()};
+    const int writeError = errno;
+    const bool closed = ::close(fd) == 0;
+    if (written != image.size() || !closed) {
+        const int error = written != image.size() ? writeError : errno;
+        ::unlink(partial.c_str());
+        return failed(error);
+    }
+    if (::rename(partial.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(partial.c_str());
+        return failed(error);
     }
     return {DeploymentFileStatus::Saved, "", ""};
 }

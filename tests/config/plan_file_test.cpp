@@ -236,5 +236,16 @@ TEST_F(PlanFile, UnwritableTargetIsReported) {
     EXPECT_NE(result.detail.find(path.string()), std::string::npos);
 }
 
+TEST_F(PlanFile, SavingNeverWritesThroughALinkLeftBesideTheTarget) {
+    const fs::path victim = dir_ / "victim.txt";
+    WriteAll(victim, {'k', 'e', 'e', 'p'});
+    const fs::path path = dir_ / "plan.dep";
+    fs::create_symlink(victim, dir_ / "plan.dep.part");
+    CConfig plan;
+    ASSERT_TRUE(SaveDeploymentFile(path, plan).ok());
+    EXPECT_EQ(ReadAll(victim), (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
+    EXPECT_EQ(fs::file_size(path), 3474u);
+}
+
 }  // namespace
 }  // namespace hydrel
