@@ -107,6 +107,9 @@ std::string FormatColumnDescriptions(const std::vector<HeaderOutputFile>& output
 // The whole header text: both of the above.
 std::string FormatHeader(const HeaderContent& content);
 
+// Appends FormatHeader to `out`, for the conversion's own output writer.
+void AppendHeader(const HeaderContent& content, std::string& out);
+
 // Writes FormatHeader to `path`, replacing the file. False with a message naming the file when
 // it cannot be written.
 bool WriteHeaderFile(const std::string& path, const HeaderContent& content, std::string* error);

@@ -45,6 +45,8 @@ public:
     // Starts a log: appends the header line, whose first column is as wide as the text form of
     // `now` (the locale decides the date's width), and resets the state.
     void Open(const CSystemTime& now, std::string& out);
+    // The same at the computer's current time.
+    void Open(std::string& out);
 
     // Logs one record (raw bytes, identifier at offset 1). Records the log does not watch,
     // records without a real time and records after `spanEnd` (when valid) log nothing.
@@ -65,7 +67,6 @@ private:
     void Reset();
     void WriteLine(const std::string& prefix, std::string_view level, std::string_view text,
                    std::string& out) const;
-    void LogWakeup(const std::string& prefix, std::uint8_t wakeup, std::string& out);
 
     InstrumentType type_;
     bool events_found_ = false;
