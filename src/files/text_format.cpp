@@ -1,0 +1,232 @@
+#include "files/text_format.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace hydrel::text {
+namespace {
+
+// Powers of ten that doubles hold exactly (up to 10^22); the fast path uses those up to the
+// precision limit of its integer arithmetic.
+constexpr std::array<double, 16> kPow10Double = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+constexpr std::array<unsigned long long, 16> kPow10 = {1ULL,
+                                                       10ULL,
+                                                       100ULL,
+                                                       1000ULL,
+                                                       10000ULL,
+                                                       100000ULL,
+                                                       1000000ULL,
+                                                       10000000ULL,
+                                                       100000000ULL,
+                                                       1000000000ULL,
+                                                       10000000000ULL,
+                                                       100000000000ULL,
+                                                       1000000000000ULL,
+                                                       10000000000000ULL,
+                                                       100000000000000ULL,
+                                                       1000000000000000ULL};
+// The fast path scales the value by 10^precision and rounds it as an integer. Below this bound
+// the scaled double has a fraction with at least three exact bits, so the rounding direction
+// of the exact product is known whenever the fraction is clearly away from one half.
+constexpr double kFastScaledLimit = 1e15;
+// A scaled value is within one unit in the last place of its exact product; one unit is at
+// most the value times 2^-52. A margin above that sends every doubtful case to to_chars.
+constexpr double kHalfwayMargin = 4.5e-16;
+
+// Two decimal digits per table entry: halves the divisions of integer formatting.
+constexpr std::array<char, 200> MakeDigitPairs() {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+        pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}
+constexpr std::array<char, 200> kDigitPairs = MakeDigitPairs();
+
+int Clamp(int value, int limit) { return std::clamp(value, 0, limit); }
+
+// Writes the decimal digits of `value`, at least `minDigits` of them, ending at `end`; returns
+// the first digit written.
+char* WriteDigitsBackward(char* end, unsigned long long value, int minDigits) {
+    char* p = end;
+    while (value >= 100) {
+        const auto pair = static_cast<std::size_t>(value % 100) * 2;
+        value /= 100;
+        *--p = kDigitPairs[pair + 1];
+        *--p = kDigitPairs[pair];
+    }
+    if (value >= 10) {
+        const auto pair = static_cast<std::size_t>(value) * 2;
+        *--p = kDigitPairs[pair + 1];
+        *--p = kDigitPairs[pair];
+    } else if (value > 0) {
+        *--p = static_cast<char>('0' + value);
+    }
+    while (end - p < minDigits) *--p = '0';
+    return p;
+}
+
+// Copies `body` right-justified (or left-justified) into a field of `width`.
+char* Pad(char* out, const char* body, std::size_t length, int width, bool leftJustify = false) {
+    const std::size_t field = static_cast<std::size_t>(width);
+    const std::size_t blanks = field > length ? field - length : 0;
+    if (!leftJustify) {
+        std::memset(out, ' ', blanks);
+        out += blanks;
+    }
+    std::memcpy(out, body, length);
+    out += length;
+    if (leftJustify) {
+        std::memset(out, ' ', blanks);
+        out += blanks;
+    }
+    return out;
+}
+
+// The body of a non-finite value as the C library prints it.
+const char* NonFiniteText(double value) {
+    if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
+    return value < 0 ? "-inf" : "inf";
+}
+
+// Fixed-notation digits of a non-negative finite value by integer rounding; false when the
+// value is too large or lies too close to a rounding boundary for that to be certain.
+bool FastFixedBody(double magnitude, int precision, char*& begin, char* end) {
+    if (precision >= static_cast<int>(kPow10.size())) return false;
+    const double scaled = magnitude * kPow10Double[static_cast<std::size_t>(precision)];
+    if (!(scaled < kFastScaledLimit)) return false;
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    if (std::fabs(fraction - 0.5) <= scaled * kHalfwayMargin) return false;
+    const unsigned long long rounded =
+        static_cast<unsigned long long>(whole) + (fraction > 0.5 ? 1 : 0);
+    const unsigned long long unit = kPow10[static_cast<std::size_t>(precision)];
+    char* p = end;
+    if (precision > 0) {
+        p = WriteDigitsBackward(p, rounded % unit, precision);
+        *--p = '.';
+    }
+    p = WriteDigitsBackward(p, rounded / unit, 1);
+    begin = p;
+    return true;
+}
+
+}  // namespace
+
+char* FormatFixed(char* out, double value, int width, int precision) {
+    width = Clamp(width, kMaxWidth);
+    precision = Clamp(precision, kMaxPrecision);
+    if (!std::isfinite(value)) {
+        const char* body = NonFiniteText(value);
+        return Pad(out, body, std::strlen(body), width);
+    }
+    const bool negative = std::signbit(value);
+    const double magnitude = std::fabs(value);
+    char buffer[kMaxConversionChars];
+    char* const end = buffer + sizeof(buffer);
+    char* begin = nullptr;
+    if (!FastFixedBody(magnitude, precision, begin, end)) {
+        // Digits of the exact binary value, rounded as printf rounds them.
+        char* first = buffer + 1;
+        const auto result =
+            std::to_chars(first, end, magnitude, std::chars_format::fixed, precision);
+        const std::size_t length = static_cast<std::size_t>(result.ptr - first);
+        begin = end - length;
+        std::memmove(begin, first, length);
+    }
+    if (negative) *--begin = '-';
+    return Pad(out, begin, static_cast<std::size_t>(end - begin), width);
+}
+
+char* FormatExponent(char* out, double value, int width, int precision) {
+    width = Clamp(width, kMaxWidth);
+    precision = Clamp(precision, kMaxPrecision);
+    if (!std::isfinite(value)) {
+        const char* body = NonFiniteText(value);
+        return Pad(out, body, std::strlen(body), width);
+    }
+    char buffer[kMaxConversionChars];
+    char* p = buffer;
+    if (std::signbit(value)) *p++ = '-';
+    const auto result = std::to_chars(p, buffer + sizeof(buffer), std::fabs(value),
+                                      std::chars_format::scientific, precision);
+    return Pad(out, buffer, static_cast<std::size_t>(result.ptr - buffer), width);
+}
+
+char* FormatUnsigned(char* out, unsigned long long value, int width, int digits) {
+    width = Clamp(width, kMaxWidth);
+    digits = Clamp(digits, kMaxWidth);
+    char buffer[kMaxWidth + 24];
+    char* const end = buffer + sizeof(buffer);
+    const char* begin = WriteDigitsBackward(end, value, digits);
+    return Pad(out, begin, static_cast<std::size_t>(end - begin), width);
+}
+
+char* FormatInt(char* out, long long value, int width, int digits) {
+    width = Clamp(width, kMaxWidth);
+    digits = Clamp(digits, kMaxWidth);
+    const bool negative = value < 0;
+    // The magnitude in unsigned arithmetic, which also holds that of the most negative value.
+    const unsigned long long magnitude =
+        negative ? 0ULL - static_cast<unsigned long long>(value) : value;
+    char buffer[kMaxWidth + 24];
+    char* const end = buffer + sizeof(buffer);
+    char* begin = WriteDigitsBackward(end, magnitude, digits);
+    if (negative) *--begin = '-';
+    return Pad(out, begin, static_cast<std::size_t>(end - begin), width);
+}
+
+char* FormatHex(char* out, unsigned long long value, int width, int digits) {
+    width = Clamp(width, kMaxWidth);
+    digits = Clamp(digits, kMaxWidth);
+    static constexpr char kHexDigits[] = "0123456789ABCDEF";
+    char buffer[kMaxWidth + 24];
+    char* const end = buffer + sizeof(buffer);
+    char* begin = end;
+    while (value != 0) {
+        *--begin = kHexDigits[value & 0xF];
+        value >>= 4;
+    }
+    while (end - begin < digits) *--begin = '0';
+    return Pad(out, begin, static_cast<std::size_t>(end - begin), width);
+}
+
+void AppendFixed(std::string& out, double value, int width, int precision) {
+    char buffer[kMaxConversionChars];
+    out.append(buffer, FormatFixed(buffer, value, width, precision));
+}
+
+void AppendExponent(std::string& out, double value, int width, int precision) {
+    char buffer[kMaxConversionChars];
+    out.append(buffer, FormatExponent(buffer, value, width, precision));
+}
+
+void AppendInt(std::string& out, long long value, int width, int digits) {
+    char buffer[kMaxConversionChars];
+    out.append(buffer, FormatInt(buffer, value, width, digits));
+}
+
+void AppendUnsigned(std::string& out, unsigned long long value, int width, int digits) {
+    char buffer[kMaxConversionChars];
+    out.append(buffer, FormatUnsigned(buffer, value, width, digits));
+}
+
+void AppendHex(std::string& out, unsigned long long value, int width, int digits) {
+    char buffer[kMaxConversionChars];
+    out.append(buffer, FormatHex(buffer, value, width, digits));
+}
+
+void AppendText(std::string& out, std::string_view value, int width, bool leftJustify) {
+    const std::size_t field = static_cast<std::size_t>(Clamp(width, kMaxWidth));
+    const std::size_t blanks = field > value.size() ? field - value.size() : 0;
+    if (!leftJustify) out.append(blanks, ' ');
+    out.append(value);
+    if (leftJustify) out.append(blanks, ' ');
+}
+
+}  // namespace hydrel::text
