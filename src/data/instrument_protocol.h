@@ -31,7 +31,10 @@ inline constexpr std::string_view kSoftBreakToken = "K7!ZQB";
 inline constexpr std::string_view kLongBreakSuffix = "MCMC";
 
 // Guard words that must follow the commands that store settings, erase the recorder or enter
-// and leave the boot loader; the instrument ignores those commands without the right guard.
+// and leave the boot loader; the instrument refuses those commands without the right guard.
+// The soft-break token above and these guards are the values of the simulated instrument.
+// The maker has not published those of the real firmware: until they are confirmed, storing
+// the rate, erasing and firmware upgrades are known to work against the simulator only.
 inline constexpr std::size_t kGuardLength = 4;
 inline constexpr std::string_view kGuardStoreBaud = "STOR";  // after "SB"
 inline constexpr std::string_view kGuardFormat = "ERSE";     // after "FO"

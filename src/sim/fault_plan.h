@@ -22,6 +22,11 @@ struct FaultPlan {
     std::int64_t answerDelayMs = 0;
     std::map<std::string, std::int64_t> commandDelayMs;
 
+    // The FAT lists one more file whose addresses lie outside the recorder's data area.
+    bool badFatEntry = false;
+    // The data logger board never enters its upgrade mode: it keeps reporting "running".
+    bool loggerStuck = false;
+
     std::int64_t DelayFor(const std::string& command) const {
         const auto it = commandDelayMs.find(command);
         return it != commandDelayMs.end() ? it->second : answerDelayMs;

@@ -198,6 +198,7 @@ private:
     void OnLoggerBoot(const Command& c);
 
     bool GuardIs(const Command& c, std::string_view guard) const;
+    void AddBadFatEntry(std::array<std::uint8_t, protocol::kFatBytes>& fat) const;
     bool SupportsCrcRead() const;
     bool ValidateUserRecord(std::span<const std::uint8_t> record);
     std::string BannerText() const;

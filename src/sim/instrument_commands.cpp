@@ -368,7 +368,8 @@ void Instrument::OnLoggerFileList(const Command& c) {
 }
 
 void Instrument::OnReadFat(const Command& c) {
-    const auto fat = recorder_.Fat();
+    auto fat = recorder_.Fat();
+    if (faults_.badFatEntry) AddBadFatEntry(fat);
     Reply(c, {fat.begin(), fat.end()});
 }
 
@@ -423,6 +424,27 @@ void Instrument::OnFormat(const Command& c) {
     recorder_.Erase();
     if (mode_ == Mode::kDataRetrieval) mode_ = Mode::kCommand;
     Reply(c, {});
+}
+
+void Instrument::AddBadFatEntry(std::array<std::uint8_t, protocol::kFatBytes>& fat) const {
+    // In the first free slot: a file that starts inside the instrument's own tables and ends
+    // far beyond the end of the recorder.
+    std::size_t slot = 0;
+    while (slot < protocol::kFatFileSlots &&
+           ReadU32(fat.data() + slot * protocol::kFatEntryBytes + 12) != 0) {
+        ++slot;
+    }
+    if (slot == protocol::kFatFileSlots) return;
+    std::uint8_t* e = fat.data() + slot * protocol::kFatEntryBytes;
+    std::copy_n("BADFAT", 6, e);
+    e[7] = Recorder::kTypeHydrel << 2;
+    WriteU32(e + 8, protocol::kRecorderDataStart / 2);
+    WriteU32(e + 12, 0xFFFFFFF0u);
+    std::uint16_t sum = 0;
+    for (std::size_t w = 0; w + 2 < fat.size(); w += 2)
+        sum = static_cast<std::uint16_t>(sum + ReadU16(fat.data() + w));
+    WriteU16(fat.data() + fat.size() - 2,
+             static_cast<std::uint16_t>(sum ^ protocol::kFatChecksumMask));
 }
 
 bool Instrument::AddRecorderFile(std::span<const std::uint8_t> file, std::string* error) {
@@ -531,7 +553,7 @@ void Instrument::OnLoggerInit(const Command& c) {
         Refuse(c, "unknown init");
         return;
     }
-    logger_.EnterUpgrade();
+    if (!faults_.loggerStuck) logger_.EnterUpgrade();
     Reply(c, {});
 }
 

@@ -166,6 +166,8 @@ bool ParseFaultOption(Parser& p, const std::string& option, SimCommandLine& out,
         f.refuse.insert(text);
         return true;
     }
+    if (option == "--bad-fat-entry") return f.badFatEntry = true, true;
+    if (option == "--logger-stuck") return f.loggerStuck = true, true;
     if (option == "--delay") {
         if (!p.Value(option, text)) return false;
         const auto colon = text.find(':');
@@ -352,6 +354,8 @@ Faults:
   --silent-after N      answer nothing more after N bytes sent
   --refuse CMD          answer command CMD (two letters, such as BV) with the refusal;
                         may be repeated
+  --bad-fat-entry       list one more file whose addresses lie outside the recorder
+  --logger-stuck        the data logger board never enters its upgrade mode
   --delay MS            delay every answer by MS milliseconds
   --delay CMD:MS        delay the answers to command CMD; may be repeated
   --log FILE            write one line per command received: seconds since start, mode,

@@ -546,6 +546,26 @@ TEST(InstrumentFaults, GoesSilentAfterSomeBytes) {
     EXPECT_TRUE(bench.Send("II").empty());
 }
 
+TEST(InstrumentFaults, BadFatEntryAndStuckLogger) {
+    FaultPlan faults;
+    faults.badFatEntry = true;
+    faults.loggerStuck = true;
+    InstrumentOptions o = FixedOptions();
+    o.sdLogger = true;
+    Bench bench(o, faults);
+    const Bytes fat = bench.Send("RF");
+    std::uint16_t sum = 0;
+    for (std::size_t i = 0; i < 510; i += 2)
+        sum = static_cast<std::uint16_t>(sum + ReadU16(&fat[i]));
+    EXPECT_EQ(ReadU16(&fat[510]), sum ^ 0x21B7);  // a valid table with an impossible entry
+    EXPECT_LT(ReadU32(&fat[8]), 0x7000u);
+    EXPECT_GT(ReadU32(&fat[12]), bench.instrument.Config().RecorderBytes());
+
+    EXPECT_EQ(bench.Send(Cat(B("TS"), Word(3))), Ack());
+    EXPECT_EQ(bench.Send("INFWUG"), Ack());
+    EXPECT_EQ(bench.Send(Cat(B("RR"), Word(0))), Cat(Word(0x12), Ack()));
+}
+
 TEST(InstrumentLog, OneLinePerCommandWithModeAndAnswer) {
     Bench bench;
     bench.Send("II");
