@@ -13,11 +13,44 @@ struct Entry {
 
 // Sorted by number.
 constexpr Entry kEntries[] = {
+    {2132, "Break failed!"},
     {kStrAcknowledgeNotReceived, "\rAcknowledge not received."},
     {kStrCommandFailed, "Command failed!"},
+    {2135, "\rUnknown state (%4.4x)."},
+    {2136, "\rInstrument not in measurement mode."},
+    {2137, "\rInstrument not in command mode."},
+    {2138, "\rInstrument not in command or firmware upgrade mode."},
+    {2139, "\rInvalid data header."},
     {kStrChecksumError, "\rChecksum error. "},
+    {2141, "\rFile not found."},
+    {2142, "\rInstrument not in command or measurement mode."},
+    {2143, "Auto connection failed."},
+    {2144, "Could not get identification string."},
+    {2150, "Unable to open port."},
+    {2151, "Could not configure port."},
+    {2152, "Unable to detect baud rate.\r\rPlease check the serial port configuration."},
+    {2181, "\rConfiguration check failed.\rData read back differs."},
+    {2182, "\rInvalid or corrupted file."},
+    {2185, "Connection cancelled by user."},
+    {2188, "Unable to enter data acquisition mode!"},
+    {2222,
+     "The instrument head frequency is %d kHz\rbut the configuration is specified for\ra %d kHz "
+     "instrument.\r\rPlease check your configuration parameters."},
+    {2303, "Compass installed.\rPlease disable high rate mode."},
+    {2304, "No compass installed.\rCannot use ENU coordinates.\r\rCoordinate system set to XYZ."},
     {kStrConfigurationMayBeInvalid,
      "\r\rThe configuration may be invalid.\rPlease check your configuration parameters."},
+    {2306, "Connection failed."},
+    {2325, "This is not a deep water system.\rPlease upgrade the firmware."},
+    {2326, "This is not a deep water system.\rPlease upgrade the sensor head."},
+    {2328,
+     "The instrument does not support sampling at %d Hz.\rThe sampling rate has been set to %d "
+     "Hz."},
+    {2329,
+     "The instrument does not support\rSUV wave sampling at 2 Hz.\r\rPlease change your "
+     "settings."},
+    {2333, "The instrument supports sampling at 1 Hz only."},
+    {2334, "The instrument configuration is does not match the probe type."},
 };
 
 static_assert(std::is_sorted(std::begin(kEntries), std::end(kEntries),

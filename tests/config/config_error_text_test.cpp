@@ -74,7 +74,7 @@ TEST(StringTable, HoldsTheFallbackTexts) {
               "\r\rThe configuration may be invalid.\rPlease check your configuration "
               "parameters.");
     EXPECT_EQ(StringTableText(0), "");
-    EXPECT_EQ(StringTableText(2135), "");
+    EXPECT_EQ(StringTableText(1), "");
 }
 
 }  // namespace
