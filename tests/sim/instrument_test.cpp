@@ -591,6 +591,18 @@ TEST(InstrumentRobustness, ShortCommandsAreDroppedAfterAPause) {
     EXPECT_EQ(bench.Send("II"), Cat(Word(2), Ack()));
 }
 
+TEST(InstrumentRobustness, StreamNobodyReadsStaysBounded) {
+    // A day of 4 Hz sensor records with nobody on the line: the instrument drops what the
+    // line cannot take instead of piling it up.
+    Bench bench;
+    bench.Send("SS");
+    for (int minute = 0; minute < 24 * 60; ++minute) {
+        bench.clock.Advance(60000);
+        bench.instrument.Poll();
+    }
+    EXPECT_LE(bench.instrument.TakeOutput().size(), 256u * 1024u);
+}
+
 TEST(InstrumentRobustness, RandomBytesNeverBreakIt) {
     // Random traffic in every mode the instrument can reach: it must answer or stay silent,
     // never crash, and its queued output stays bounded.
