@@ -10,6 +10,9 @@
 namespace hydrel::link {
 namespace {
 
+constexpr std::string_view kTextEnableCommEventFailed = "EnableCommEvent failed!";
+constexpr std::string_view kTextThreadFailed = "Unable to start data acquisition thread!";
+
 void RealSleep(std::uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 }  // namespace
@@ -20,12 +23,14 @@ CDevComm::CDevComm(std::unique_ptr<platform::ByteStream> port)
 }
 
 CDevComm::~CDevComm() {
+    StopAcquisition();
     if (port_) port_->Close();
 }
 
 // --- Port -------------------------------------------------------------------------------------
 
 void CDevComm::SetPort(std::unique_ptr<platform::ByteStream> port) {
+    StopAcquisition();
     if (port_) port_->Close();
     port_ = std::move(port);
 }
@@ -71,13 +76,110 @@ void CDevComm::SleepMs(std::uint32_t ms) const {
     if (ms > 0) sleeper_(ms);
 }
 
-// --- Acquisition thread -----------------------------------------------------------------------
+// --- Acquisition thread ---------------------------------------------------------------------
 
 void CDevComm::SetBuffers(std::uint32_t size, std::uint8_t eventMode, std::uint8_t eventCharacter) {
     eventMode_ = eventMode;
     eventCharacter_ = eventCharacter;
+    stopWaitMs_ = kDefaultStopWaitMs;
     bufferSize_ = size;
+    receiveBuffer_.assign(size + kBufferSlack, 0);
+    parseBuffer_.assign(size + kBufferSlack, 0);
     transferBuffer_.assign(size + kBufferSlack, 0);
 }
+
+bool CDevComm::StartAcquisition() {
+    if (running_.load()) return true;
+    pauseRequest_ = false;
+    if (!port_ ||
+        !port_->EnableCommEvent(eventMode_, platform::kStampByReader, &eventCharacter_, 1)) {
+        errorText_ = kTextEnableCommEventFailed;
+        running_ = false;
+        if (port_) port_->DisableCommEvent();
+        return false;
+    }
+    JoinThread();  // a thread that has ended on its own is still to be joined
+    running_ = true;
+    threadEnded_.Reset();
+    try {
+        thread_ = std::thread([this] {
+            AcquisitionLoop();
+            threadEnded_.Set();
+        });
+    } catch (const std::system_error&) {
+        errorText_ = kTextThreadFailed;
+        running_ = false;
+        port_->DisableCommEvent();
+        return false;
+    }
+    return true;
+}
+
+bool CDevComm::StopAcquisition() {
+    running_ = false;
+    pauseRequest_ = false;
+    resumeEvent_.Set();
+    // The loop's reads are poll-based waits that a wake-up ends: the thread ends within one
+    // round, so it is always joined and never left reading a port that is about to close.
+    if (thread_.joinable()) {
+        while (!threadEnded_.WaitFor(std::chrono::milliseconds(kReaderWakeIntervalMs))) {
+            if (port_) port_->InterruptReader();
+        }
+    }
+    JoinThread();
+    return true;
+}
+
+void CDevComm::JoinThread() {
+    if (thread_.joinable()) thread_.join();
+}
+
+CDevComm::PauseOutcome CDevComm::PauseAcquisition() {
+    if (!running_.load()) return PauseOutcome::kNotRunning;
+    if (pauseRequest_.load()) return PauseOutcome::kAlreadyPaused;
+    resumeEvent_.Reset();
+    pauseRequest_ = true;
+    pausedEvent_.Reset();
+    // Waking the loop's read lets it see the request now rather than after its read time-out.
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(stopWaitMs_ + kPauseExtraMs);
+    while (!pausedEvent_.WaitFor(std::chrono::milliseconds(kReaderWakeIntervalMs))) {
+        if (!running_.load()) return PauseOutcome::kPaused;  // the thread has ended meanwhile
+        if (std::chrono::steady_clock::now() >= deadline) return PauseOutcome::kTimedOut;
+        if (port_) port_->InterruptReader();
+    }
+    return PauseOutcome::kPaused;
+}
+
+void CDevComm::ResumeAcquisition(PauseOutcome outcome) {
+    if (outcome != PauseOutcome::kPaused && outcome != PauseOutcome::kTimedOut) return;
+    pauseRequest_ = false;
+    resumeEvent_.Set();
+}
+
+bool CDevComm::ServePauseRequest() {
+    if (!pauseRequest_.load()) return false;
+    pausedEvent_.Set();
+    resumeEvent_.WaitFor(std::chrono::milliseconds(kPausedPollMs));
+    return true;
+}
+
+void CDevComm::AcquisitionLoop() {
+    port_->PurgeRx();
+    while (running_.load()) {
+        if (ServePauseRequest()) continue;
+        std::size_t received = 0;
+        const bool ok = port_->ReadWait(receiveBuffer_.data(), bufferSize_, stopWaitMs_, &received);
+        if (!running_.load()) break;
+        // A pause requested during the read: the block read is still processed below, and the
+        // pause is served at the top of the next round, after the line is no longer read.
+        if (!ok || received == 0) continue;
+        ProcessBlock(receiveBuffer_.data(), received, port_->ReceiveTime());
+    }
+    port_->DisableCommEvent();
+}
+
+void CDevComm::ProcessBlock(const std::uint8_t*, std::size_t,
+                            std::chrono::system_clock::time_point) {}
 
 }  // namespace hydrel::link

@@ -41,6 +41,10 @@ inline constexpr std::uint32_t kPauseExtraMs = 5000;
 inline constexpr std::uint32_t kStopExtraMs = 1000;
 // A paused loop looks at its running flag again after this long.
 inline constexpr std::uint32_t kPausedPollMs = 1000;
+// While a command waits for the pause (or a stop for the end of the thread) the loop's read is
+// woken this often, so that a read begun just after a wake-up does not hold the line for a
+// whole read time-out.
+inline constexpr std::uint32_t kReaderWakeIntervalMs = 20;
 
 // --- Waking the instrument -------------------------------------------------------------------
 
