@@ -197,9 +197,16 @@ void WriteCommon(HeaderText& text, const HeaderContent& content) {
     WriteComments(text, conf);
 }
 
+// The filter constants are the record's only signed words among the raw lines.
+bool IsSignedWord(std::size_t offset) {
+    return offset >= user::kFilterConstants &&
+           offset < user::kFilterConstants + 2 * user::kFilterConstantWords;
+}
+
 // One raw user word: "SystemN" and its value.
 void RawWord(HeaderText& text, const CTsConf& conf, const char* label, std::size_t offset) {
-    text.Line(label, "%d\n", conf.UserWordAt(offset));
+    const int value = IsSignedWord(offset) ? conf.UserInt16At(offset) : conf.UserWordAt(offset);
+    text.Line(label, "%d\n", value);
 }
 
 struct RawLine {
