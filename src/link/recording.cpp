@@ -1,0 +1,363 @@
+#include "link/recording.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+
+#include "data/record_checksum.h"
+#include "data/record_ids.h"
+#include "link/online_stream.h"
+#include "link/recording_annotation.h"
+#include "link/recording_ascii.h"
+#include "link/ts_comm.h"
+
+namespace hydrel::link {
+namespace {
+
+constexpr int kCreateMode = 0644;
+// Start-time stamp of automatically named files.
+constexpr const char* kAutoNameFormat = "%Y%m%d%H%M%S";
+constexpr std::string_view kFileInfoText = "File info:";
+constexpr const char* kFileMarkFormat = "File mark: %d";
+// The Microla probe's own records that head its files when the block does not bring them.
+constexpr std::size_t kProbeHeaderBytes = 42;
+constexpr std::size_t kProbeSensorBytes = 32;
+
+std::string ErrnoText(std::string_view what, int error) {
+    return std::string(what) + ": " + std::strerror(error);
+}
+
+// The record with its checksum recomputed, as the configuration set would store it.
+std::vector<std::uint8_t> WithChecksum(std::span<const std::uint8_t> record) {
+    std::vector<std::uint8_t> copy(record.begin(), record.end());
+    if (copy.size() >= kMinRecordBytes) StoreChecksum(copy.data(), copy.size());
+    return copy;
+}
+
+CSystemTime SystemLocalNow() {
+    const auto now = std::chrono::system_clock::now();
+    const std::int64_t seconds = std::chrono::system_clock::to_time_t(now);
+    CSystemTime t;
+    t.SetFromTimeT(&seconds);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch());
+    t.wMilliseconds = static_cast<std::uint16_t>(ms.count() % 1000);
+    return t;
+}
+
+}  // namespace
+
+CRecording::CRecording(CTsComm& link, COnlineStream& stream)
+    : link_(link), stream_(stream), localClock_(SystemLocalNow) {}
+
+CRecording::~CRecording() {
+    CloseBinary();
+    CloseAscii();
+}
+
+void CRecording::SetLocalClock(std::function<CSystemTime()> clock) {
+    localClock_ = clock ? std::move(clock) : SystemLocalNow;
+}
+
+CSystemTime CRecording::LocalNow() const { return localClock_(); }
+
+std::string CRecording::AsciiExtension() const {
+    switch (link_.Conf().Type()) {
+        case InstrumentType::Swivo:
+            return ".swa";
+        case InstrumentType::Cirrova:
+            return ".ova";
+        case InstrumentType::Wavo:
+            return ".tqa";
+        case InstrumentType::Flowa:
+            return ".fqa";
+        case InstrumentType::Longra:
+            return ".lga";
+        case InstrumentType::Microla:
+            return ".mqa";
+        default:
+            return ".hya";
+    }
+}
+
+std::vector<std::filesystem::path> CRecording::OutputFiles(const std::string& baseName) const {
+    std::vector<std::filesystem::path> files;
+    if (binaryFormat_) files.emplace_back(baseName + binaryExtension_);
+    if (asciiFormat_) files.emplace_back(baseName + AsciiExtension());
+    return files;
+}
+
+std::string CRecording::CurrentFileName() const {
+    std::lock_guard lock(link_.RecordLock());
+    return currentFileName_;
+}
+
+std::string CRecording::StopReason() const {
+    std::lock_guard lock(link_.RecordLock());
+    return stopReason_;
+}
+
+// --- Start and stop ------------------------------------------------------------------------------
+
+bool CRecording::StartRecording(const std::string& baseName, bool autoName, bool append,
+                                bool fileMark) {
+    std::lock_guard lock(link_.RecordLock());
+    recordingOn_ = true;
+    bytesWritten_ = 0;
+    stopReason_.clear();
+    sampleInterval_ = SampleIntervalSeconds(link_.Conf());
+    if (fileMark) {
+        markWritten_ = false;  // the count goes on over successive recordings
+    } else {
+        fileMarkCount_ = 0;
+        markWritten_ = true;
+    }
+    std::string stem = baseName;
+    if (autoName) stem += LocalNow().Format(kAutoNameFormat);
+
+    if (asciiFormat_) {
+        const std::filesystem::path path = stem + AsciiExtension();
+        if (!OpenAscii(path, append || closeAfterWrite_)) {
+            CloseAscii();
+            recordingOn_ = false;
+            return false;
+        }
+        if (closeAfterWrite_) {
+            asciiPath_ = path;
+            CloseAscii();
+        }
+    }
+    if (binaryFormat_) {
+        // A binary file that cannot be created fails the start: a recording reported as
+        // running must write.
+        if (!OpenLog(stem + binaryExtension_, append)) {
+            CloseAscii();
+            asciiPath_.clear();
+            recordingOn_ = false;
+            return false;
+        }
+        if (link_.Conf().Type() == InstrumentType::Microla) fileInfoPending_ = true;
+    }
+    return true;
+}
+
+bool CRecording::StopRecording() {
+    std::lock_guard lock(link_.RecordLock());
+    CloseBinary();
+    headerPending_ = true;
+    CloseAscii();
+    asciiPath_.clear();
+    recordingOn_ = false;
+    markWritten_ = false;
+    bytesWritten_ = 0;
+    if (link_.Conf().Type() == InstrumentType::Microla) fileInfoPending_ = true;
+    return true;
+}
+
+void CRecording::StopOnError(const std::string& what) {
+    StopRecording();
+    stopReason_ = what;
+}
+
+// --- Binary file ---------------------------------------------------------------------------------
+
+bool CRecording::OpenLog(const std::filesystem::path& path, bool append) {
+    std::lock_guard lock(link_.RecordLock());
+    CloseBinary();
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+    binaryFd_ = ::open(path.c_str(), flags, kCreateMode);
+    if (binaryFd_ < 0) {
+        stopReason_ = ErrnoText(path.string(), errno);
+        return false;
+    }
+    headerPending_ = true;
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(path, error);
+    currentFileName_ = error ? path.string() : full.string();
+    flushIntervalMs_ = flushIntervalMs_ == 0 ? kRecordingFlushIntervalMs : flushIntervalMs_;
+    lastFlush_ = std::chrono::steady_clock::now();
+    return true;
+}
+
+void CRecording::CloseBinary() {
+    if (binaryFd_ >= 0) ::close(binaryFd_);
+    binaryFd_ = -1;
+}
+
+bool CRecording::WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool CRecording::WriteBinary(const std::uint8_t* data, std::size_t size) {
+    if (binaryFd_ < 0) return false;
+    struct stat before {};
+    const bool known = ::fstat(binaryFd_, &before) == 0;
+    if (!WriteAll(binaryFd_, data, size)) {
+        const int error = errno;
+        // Never leave part of a block in the file: cut it back to the last whole block.
+        if (known) (void)::ftruncate(binaryFd_, before.st_size);
+        stopReason_ = ErrnoText(currentFileName_, error == 0 ? ENOSPC : error);
+        CloseBinary();
+        headerPending_ = true;
+        return false;
+    }
+    FlushIfDue(false);
+    return binaryFd_ >= 0;
+}
+
+void CRecording::WriteLog(const std::uint8_t* data, std::size_t size) {
+    std::lock_guard lock(link_.RecordLock());
+    WriteBinary(data, size);
+}
+
+void CRecording::FlushIfDue(bool force) {
+    if (binaryFd_ < 0) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (!force && now - lastFlush_ <= std::chrono::milliseconds(flushIntervalMs_)) return;
+    lastFlush_ = now;
+    struct stat st {};
+    if (::fdatasync(binaryFd_) != 0 || ::fstat(binaryFd_, &st) != 0) {
+        stopReason_ = ErrnoText(currentFileName_, errno);
+        CloseBinary();
+        headerPending_ = true;
+        return;
+    }
+    bytesWritten_ = st.st_size;
+}
+
+bool CRecording::BinaryFileEmpty() const {
+    struct stat st {};
+    return binaryFd_ >= 0 && ::fstat(binaryFd_, &st) == 0 && st.st_size == 0;
+}
+
+bool CRecording::WriteHeader(const std::uint8_t* block, std::size_t size) {
+    const CTsConf& conf = link_.Conf();
+    for (const auto& record :
+         {WithChecksum(conf.Hardware()), WithChecksum(conf.Head()), WithChecksum(conf.User())}) {
+        if (!WriteBinary(record.data(), record.size())) return false;
+    }
+    if (conf.Type() == InstrumentType::Microla && size >= 2) {
+        const auto& probeHeader = stream_.ProbeRecord(record_id::kLabVelocimeterHeader);
+        const auto& probeSensor = stream_.ProbeRecord(record_id::kSensor);
+        if (probeHeader.size() == kProbeHeaderBytes && probeHeader[0] == kRecordSync &&
+            block[1] != record_id::kLabVelocimeterHeader) {
+            if (!WriteBinary(probeHeader.data(), probeHeader.size())) return false;
+        } else if (probeSensor.size() == kProbeSensorBytes && probeSensor[0] == kRecordSync &&
+                   block[1] != record_id::kSensor) {
+            if (!WriteBinary(probeSensor.data(), probeSensor.size())) return false;
+        }
+    }
+    FlushIfDue(true);
+    headerPending_ = false;
+    return binaryFd_ >= 0;
+}
+
+void CRecording::WriteBlock(const std::uint8_t* data, std::size_t size) {
+    std::lock_guard lock(link_.RecordLock());
+    if (binaryFd_ < 0 || !binaryFormat_ || !recordingOn_.load() || size == 0) return;
+    // The configuration heads the file; with file marks only the first recording of a file
+    // brings it, unless the file is new (empty) after all.
+    if (headerPending_ && (fileMarkCount_ == 0 || BinaryFileEmpty())) {
+        if (!WriteHeader(data, size)) return StopOnError(stopReason_);
+    }
+    headerPending_ = false;
+    if (fileInfoPending_ && size >= 2 && data[1] == record_id::kLabVelocimeterData) {
+        if (!WriteAnnotation(kFileInfoText)) return StopOnError(stopReason_);
+        fileInfoPending_ = false;
+    }
+    if (!markWritten_) {
+        ++fileMarkCount_;
+        char text[32];
+        std::snprintf(text, sizeof text, kFileMarkFormat, fileMarkCount_);
+        markWritten_ = true;
+        if (!WriteAnnotation(text)) return StopOnError(stopReason_);
+    }
+    if (!WriteBinary(data, size)) StopOnError(stopReason_);
+}
+
+bool CRecording::WriteAnnotation(std::string_view text) {
+    std::lock_guard lock(link_.RecordLock());
+    if (binaryFd_ < 0) return false;
+    const std::vector<std::uint8_t> record = BuildAnnotation(text, EncodeClock(LocalNow()));
+    if (!recordingOn_.load()) return true;
+    return WriteBinary(record.data(), record.size());
+}
+
+void CRecording::LogLine(std::string_view text) {
+    std::lock_guard lock(link_.RecordLock());
+    if (binaryFd_ < 0) return;
+    CSystemTime t;
+    if (utcLogTime_) {
+        t.SetToNow();
+    } else {
+        t = LocalNow();
+    }
+    char clock[32];
+    std::snprintf(clock, sizeof clock, "%2.2d:%2.2d:%2.2d.%2.2d", t.wHour, t.wMinute, t.wSecond,
+                  t.wMilliseconds / 10);
+    std::string line = "<" + t.Format("%x") + " " + clock + "> ";
+    line.append(text);
+    line += "\r\n";
+    WriteBinary(reinterpret_cast<const std::uint8_t*>(line.data()), line.size());
+}
+
+// --- ASCII file ----------------------------------------------------------------------------------
+
+bool CRecording::OpenAscii(const std::filesystem::path& path, bool append) {
+    CloseAscii();
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+    const int fd = ::open(path.c_str(), flags, kCreateMode);
+    if (fd < 0) {
+        stopReason_ = ErrnoText(path.string(), errno);
+        return false;
+    }
+    asciiFile_ = ::fdopen(fd, append ? "ab" : "wb");
+    if (asciiFile_ == nullptr) {
+        stopReason_ = ErrnoText(path.string(), errno);
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+void CRecording::CloseAscii() {
+    if (asciiFile_ != nullptr) std::fclose(asciiFile_);
+    asciiFile_ = nullptr;
+}
+
+void CRecording::WriteAsciiRecord(std::uint8_t identifier) {
+    std::lock_guard lock(link_.RecordLock());
+    if (!asciiFormat_ || !recordingOn_.load()) return;
+    asciiText_.clear();
+    const AsciiRecordContext context{stream_.Current(), stream_.Sensor(), link_.Conf(),
+                                     link_.Beams(),     link_.Cells(),    sampleInterval_,
+                                     fileMarkCount_};
+    AppendAsciiRecord(identifier, context, asciiText_);
+    if (asciiText_.empty()) return;
+    const bool reopen = closeAfterWrite_;
+    if (reopen) {
+        if (asciiPath_.empty() || !OpenAscii(asciiPath_, true)) {
+            return StopOnError(stopReason_);
+        }
+    }
+    if (asciiFile_ == nullptr) return;
+    const bool ok =
+        std::fwrite(asciiText_.data(), 1, asciiText_.size(), asciiFile_) == asciiText_.size() &&
+        std::fflush(asciiFile_) == 0;
+    const int error = errno;
+    if (reopen) CloseAscii();
+    if (!ok) StopOnError(ErrnoText(asciiPath_.empty() ? "ASCII file" : asciiPath_.string(), error));
+}
+
+}  // namespace hydrel::link
