@@ -43,8 +43,11 @@ std::uint16_t FirmwareStore::Crc() const {
 }
 
 std::vector<std::uint8_t> FirmwareStore::Code() const {
-    const std::size_t covered = HasCrcWord() ? image_.size() - kCrcBytes : image_.size();
-    return {image_.begin(), image_.begin() + static_cast<std::ptrdiff_t>(covered)};
+    // Whole blocks, and the last piece when it holds more than the CRC word: a CRC word that
+    // stands alone in the last piece is not program memory.
+    const std::size_t rest = image_.size() % protocol::kFirmwareBlock;
+    const std::size_t sent = rest <= kCrcBytes ? image_.size() - rest : image_.size();
+    return {image_.begin(), image_.begin() + static_cast<std::ptrdiff_t>(sent)};
 }
 
 void LoggerBoard::EnterUpgrade() {

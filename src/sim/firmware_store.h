@@ -21,7 +21,8 @@ public:
     // CRC-16/XMODEM of the code: every byte but the trailing CRC word; an image whose length is
     // a multiple of 1024 carries no CRC word and is covered whole.
     std::uint16_t Crc() const;
-    // The code as "FW" sends it back: without the trailing CRC word.
+    // The image as "FW" sends it back: its whole 4096-byte blocks, and the last piece unless it
+    // is no more than the CRC word (a full-size image comes back without its CRC word).
     std::vector<std::uint8_t> Code() const;
 
 private:
