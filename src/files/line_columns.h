@@ -70,7 +70,7 @@ struct AnalogColumns {
 
     bool Scales() const { return scaled && input1 != nullptr && input2 != nullptr; }
     // `input` is 1 or 2.
-    void Append(std::string& out, int input, double counts, double temperature) const;
+    void Append(std::string& out, int input, long long counts, double temperature) const;
 };
 
 }  // namespace hydrel::lines

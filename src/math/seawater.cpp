@@ -49,4 +49,15 @@ double SoundSpeed(double salinity, double temperature, double pressure_dbar) {
     return c + (a + b * sr + d * salinity) * salinity;
 }
 
+// Fofonoff and Millard (1983): the hydrostatic integral of the standard ocean's specific
+// volume divided by the gravity at the latitude, with its increase of 1.092e-6 per decibar.
+double Depth(double pressure_dbar, double latitude) {
+    constexpr double kDegreesPerRadian = 57.29578;
+    const double s = std::sin(latitude / kDegreesPerRadian);
+    const double x = s * s;
+    const double p = pressure_dbar;
+    const double gravity = 9.780318 * (1.0 + (5.2788e-3 + 2.36e-5 * x) * x) + 1.092e-6 * p;
+    return (((-1.82e-15 * p + 2.279e-10) * p - 2.2512e-5) * p + 9.72659) * p / gravity;
+}
+
 }  // namespace hydrel::seawater

@@ -8,4 +8,8 @@ namespace hydrel::seawater {
 // works in bar internally).
 double SoundSpeed(double salinity, double temperature, double pressure_dbar);
 
+// Depth in metres of sea water at `pressure_dbar` and `latitude` degrees: the UNESCO 1983
+// formula of Fofonoff and Millard (standard ocean, 0 degrees C, salinity 35).
+double Depth(double pressure_dbar, double latitude);
+
 }  // namespace hydrel::seawater
