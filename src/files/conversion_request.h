@@ -59,6 +59,9 @@ struct ConversionRequest {
     bool shortWaveLines = false;   // service switch qw208: short wave-parameter lines
     bool includeFileMark = false;  // laboratory velocimeter: print the file-mark column
     std::string delimiter = ";";   // column delimiter of the .csv only
+    // Coordinate system of the printed velocities (0 ENU, 1 XYZ, 2 BEAM); -1 keeps the one
+    // the instrument recorded in. A transformation needs the head configuration.
+    int coordinateSystem = -1;
     ProgressCallback progress;
 };
 

@@ -1,0 +1,248 @@
+#include "files/conversion.h"
+
+#include <algorithm>
+
+#include "config/config_records.h"
+#include "data/record_ids.h"
+#include "files/conversion_run.h"
+
+namespace hydrel {
+namespace {
+
+namespace id = record_id;
+namespace sel = output_selection;
+
+constexpr const char* kWavoNeedsConfiguration =
+    "\rThe configuration is required for Wavo processing.";
+constexpr const char* kNoRecords = "\rNo valid data records found.";
+// The probe check carries a valid checksum from this firmware version on.
+constexpr double kProbeChecksumFirmware = 1.06;
+// A Hydrel whose user configuration holds this value at offset 12 samples at 4 Hz with
+// whole-second clocks; its lines get synthetic milliseconds.
+constexpr std::size_t kSampleRateOffset = 12;
+constexpr std::uint16_t kFourHertzSampling = 128;
+
+bool SkipsProbeChecksum(const CTsFile& file) {
+    return file.Conf().FirmwareVersion() < kProbeChecksumFirmware;
+}
+
+}  // namespace
+
+ConversionRun::ConversionRun(CTsFile& file, const ConversionRequest& request,
+                             ConversionCounters& counters)
+    : file_(file),
+      request_(request),
+      counters_(counters),
+      outputs_(StripOutputExtension(request.outputBase), request.append),
+      stateLog_(file.Type()),
+      checksum_(request.verifyChecksums, SkipsProbeChecksum(file)) {}
+
+bool Convert(CTsFile& file, const ConversionRequest& request, ConversionCounters& counters,
+             std::string& message) {
+    counters = ConversionCounters{};
+    if (!file.IsOpen()) {
+        message = file.Path() + "\rFile not found.";
+        return false;
+    }
+    ConversionRun run(file, request, counters);
+    return run.Run(message);
+}
+
+bool ConversionRun::Run(std::string& message) {
+    counters_.dataFilePath = file_.Path();
+    const bool ok = Setup() && ReadRecords() && Finish();
+    if (!ok) {
+        outputs_.DiscardAll();
+        counters_.outputs.clear();
+        message = !message_.empty() ? message_ : outputs_.Message();
+        return false;
+    }
+    return true;
+}
+
+void ConversionRun::ConfigureDecoders() {
+    const CTsConf& conf = file_.Conf();
+    const CConfig& plan = file_.Plan();
+    const AnalogInputs inputs = conf.DecodeAnalogInputs();
+    current_.InstrumentType = static_cast<int>(file_.Type());
+    current_.Beams = file_.Beams();
+    current_.Cells = file_.Cells();
+    current_.VelocityScale = file_.VelocityScale();
+    current_.AnalogIn1Mode = inputs.in1;
+    current_.AnalogIn2Mode = inputs.in2;
+    sensor_.InstrumentType = static_cast<int>(file_.Type());
+    sensor_.AnalogIn1Mode = inputs.in1;
+    sensor_.AnalogIn2Mode = inputs.in2;
+    sensor_.SoundSpeedMode = plan.Get(plan::kFixedSoundSpeed) != 0 ? 1 : 0;
+    sensor_.FixedSoundSpeed = plan.Get(plan::kSoundSpeed);
+    sensor_.Salinity = plan.Get(plan::kSalinity);
+
+    analog_.scaled = request_.analogScaling;
+    analog_.input1 = request_.analogInput1;
+    analog_.input2 = request_.analogInput2;
+    analog_.salinity = plan.Get(plan::kSalinity);
+    profileColumns_.analog = analog_;
+    constexpr std::uint16_t kPressureDiagnosticsHeadBit = 0x400;
+    profileColumns_.pressureDiagnostics =
+        request_.production && (conf.HeadConfigWord() & kPressureDiagnosticsHeadBit) != 0;
+
+    lines::VelocityTableSettings settings = lines::MakeVelocityTableSettings(conf, plan);
+    settings.coordinates = coordinates_;
+    settings.analog = analog_;
+    settings.syntheticMilliseconds = file_.Type() == InstrumentType::Hydrel &&
+                                     conf.UserWordAt(kSampleRateOffset) == kFourHertzSampling;
+    velocity_.emplace(settings);
+}
+
+bool ConversionRun::SetupTransformation() {
+    const int recorded = file_.Conf().CoordinateSystem();
+    coordinates_ = static_cast<CoordinateSystem>(std::clamp(recorded, 0, 2));
+    const int wanted = request_.coordinateSystem;
+    if (wanted < 0 || wanted > 2 || wanted == recorded) return true;
+    if (!file_.ConfigFound().head) {
+        message_ = file_.Path() + "\rThe head configuration is required for a transformation.";
+        return false;
+    }
+    const auto to = static_cast<CoordinateSystem>(wanted);
+    if (!trans_.SetupFromHead(coordinates_, to, file_.Conf().TransformationMatrix(), false)) {
+        message_ = trans_.LastError();
+        return false;
+    }
+    coordinates_ = to;
+    transform_ = true;
+    return true;
+}
+
+bool ConversionRun::Setup() {
+    if (!SetupTransformation()) return false;
+    ConfigureDecoders();
+    if (Selected(sel::kSystemState) && CSystemStateLog::Supported(file_.Type())) {
+        OutputWriter* log = Out(OutputKind::StateLog);
+        if (log == nullptr) return false;
+        stateLog_.Open(log->Text());
+        stateLogOpen_ = true;
+    }
+    if (file_.Type() == InstrumentType::Wavo && !file_.ConfigFound().user &&
+        Selected(sel::kWaveOption | sel::kWaveSpectrum)) {
+        message_ = file_.Path() + kWavoNeedsConfiguration;
+        return false;
+    }
+    return true;
+}
+
+bool ConversionRun::ReadRecords() {
+    if ((request_.selection & ~sel::kServiceX) == sel::kHeader) {
+        // The header alone: its times are the file's first and last record.
+        counters_.headerOnly = true;
+        counters_.firstConverted = file_.FirstRecordTime();
+        counters_.lastConverted = file_.LastRecordTime();
+        return true;
+    }
+    if (!file_.FirstRecordTime().valid) {
+        // Nothing in the file looks like a record: no output would mean anything.
+        message_ = file_.Path() + kNoRecords;
+        return false;
+    }
+    file_.IgnoreTimeDiscrepancies = request_.ignoreTimeDiscrepancies;
+    file_.BeginReading(request_.spanStart, request_.spanEnd);
+    int reported = -1;
+    FileRecord record;
+    while (file_.NextRecord(record)) {
+        const Step step = ProcessRecord(record);
+        if (step == Step::Fail) return false;
+        if (step == Step::Stop) break;  // past the end of the span
+        if (request_.progress) {
+            const int percent = file_.Progress();
+            if (percent > reported) request_.progress(reported = percent);
+        }
+    }
+    counters_.checksumErrors = checksum_.ChecksumErrors();
+    counters_.velocityChecksumErrors = checksum_.VelocimeterErrors();
+    counters_.systemDataErrors = checksum_.SystemDataErrors();
+    counters_.badDataCount = file_.BadDataCount();
+    counters_.firstConverted = file_.FirstConvertedTime();
+    counters_.lastConverted = file_.LastConvertedTime();
+    return true;
+}
+
+ConversionRun::Step ConversionRun::ProcessRecord(const FileRecord& record) {
+    const ChecksumAction action = checksum_.Test(record.data, record.length);
+    Record bytes(record.data, record.length);
+    if (checksum_.LastFailed()) file_.ResyncInside(record);
+    if (action == ChecksumAction::Skip) return Step::Next;
+    if (action == ChecksumAction::Replace) bytes = checksum_.Replacement();
+    FileRecord checked = record;
+    checked.data = bytes.data();
+    checked.length = bytes.size();
+    const int verdict = file_.CheckRecordTime(checked);
+    if (verdict == kRecordSkip) return Step::Next;
+    if (verdict == kRecordStop) return Step::Stop;
+    if (stateLogOpen_) {
+        stateLog_.LogRecord(bytes.data(), bytes.size(), request_.spanEnd,
+                            outputs_.Get(OutputKind::StateLog)->Text());
+    }
+    return Dispatch(bytes, checksum_.LastFailed()) ? Step::Next : Step::Fail;
+}
+
+OutputWriter* ConversionRun::Out(OutputKind kind, int index, int burst) {
+    OutputWriter* writer = outputs_.Get(kind, index, burst);
+    if (writer == nullptr) message_ = outputs_.Message();
+    return writer;
+}
+
+bool ConversionRun::Write(OutputKind kind, const std::string& text, int index, int burst) {
+    OutputWriter* writer = Out(kind, index, burst);
+    if (writer == nullptr) return false;
+    writer->Append(text);
+    if (!writer->Flushed()) {
+        message_ = writer->FinalPath() + "\rUnable to open file.";
+        return false;
+    }
+    return true;
+}
+
+void ConversionRun::NoteOutput(OutputKind kind, ColumnTable columns) {
+    if (kind == OutputKind::Header || kind == OutputKind::StateLog) return;
+    const std::string path = OutputPath(outputs_.Base(), kind, 0, 0);
+    for (const HeaderOutputFile& file : described_) {
+        if (file.path == path) return;
+    }
+    described_.push_back({path, columns});
+}
+
+bool ConversionRun::WriteHeader() {
+    HeaderContent content;
+    content.dataFilePath = file_.Path();
+    content.conf = &file_.Conf();
+    content.plan = &file_.Plan();
+    content.userConfigFound = file_.ConfigFound().user;
+    content.hardwareConfigFound = file_.ConfigFound().hardware;
+    content.headConfigFound = file_.ConfigFound().head;
+    content.headerOnly = counters_.headerOnly;
+    content.measurements =
+        counters_.velocityRecords + counters_.profileRecords + counters_.diagnosticsRecords;
+    content.checksumErrors = counters_.checksumErrors;
+    content.velocityChecksumErrors = counters_.velocityChecksumErrors;
+    content.sensorChecksumErrors = counters_.systemDataErrors;
+    content.dataGaps = counters_.dataGaps;
+    content.firstTime = counters_.firstConverted;
+    content.lastTime = counters_.lastConverted;
+    content.outputs = described_;
+    content.waveParametersWritten = waveParametersWritten_;
+    OutputWriter* header = Out(OutputKind::Header);
+    if (header == nullptr) return false;
+    AppendHeader(content, header->Text());
+    return true;
+}
+
+bool ConversionRun::Finish() {
+    if (stateLogOpen_) stateLog_.Close(outputs_.Get(OutputKind::StateLog)->Text());
+    if (Selected(sel::kHeader) && !WriteHeader()) return false;
+    if (!outputs_.CommitAll(counters_.outputs)) {
+        message_ = outputs_.Message();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace hydrel

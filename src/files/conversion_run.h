@@ -1,0 +1,110 @@
+#pragma once
+// The state of one conversion run: the outputs, the decoders, the line formatters, the checksum
+// control and the counters. Used by Convert only.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "data/coord_trans.h"
+#include "data/current_data.h"
+#include "data/ins_data.h"
+#include "data/sensor_data.h"
+#include "data/wave_data.h"
+#include "files/conversion_checksum.h"
+#include "files/conversion_outputs.h"
+#include "files/conversion_request.h"
+#include "files/conversion_result.h"
+#include "files/header_file.h"
+#include "files/line_formats_profile.h"
+#include "files/line_formats_velocity.h"
+#include "files/system_state_log.h"
+#include "files/ts_file.h"
+
+namespace hydrel {
+
+class ConversionRun {
+public:
+    ConversionRun(CTsFile& file, const ConversionRequest& request, ConversionCounters& counters);
+
+    bool Run(std::string& message);
+
+private:
+    using Record = std::span<const std::uint8_t>;
+
+    bool Selected(std::uint32_t bits) const { return (request_.selection & bits) != 0; }
+    bool Setup();
+    bool ReadRecords();
+    enum class Step { Next, Stop, Fail };
+    Step ProcessRecord(const FileRecord& record);
+    bool Dispatch(Record record, bool checksumFailed);
+    bool Finish();
+    bool WriteHeader();
+    void ConfigureDecoders();
+    bool SetupTransformation();
+    // Transforms the velocities of beams 1-3 of every cell of `current_` with the attitude of
+    // `sensor_`; false on a matrix error (message set).
+    bool Transform(int cells);
+    bool Write(OutputKind kind, const std::string& text, int index = 0, int burst = 0);
+    OutputWriter* Out(OutputKind kind, int index = 0, int burst = 0);
+    void NoteOutput(OutputKind kind, ColumnTable columns);
+    int Burst() const { return request_.burstFiles ? burst_ : 0; }
+
+    // Writers by record family.
+    bool VelocityRecord(Record record);
+    bool DiagnosticsHeader(Record record);
+    bool SensorRecord(Record record);
+    bool FileMark(Record record);
+    bool ProbeCheck(Record record);
+    bool VelocimeterRecord(Record record, bool checksumFailed);
+    bool VelocimeterSystem(Record record, bool checksumFailed);
+    bool VelocimeterHeader(Record record);
+    bool ProfileRecord(Record record);
+    bool WriteProfile(Record record, bool interpolated);
+    bool MaybeInterpolate(Record record);
+    bool WaveRecord(Record record, bool checksumFailed);
+    bool OnboardWave(Record record);
+    bool StageRecord(Record record);
+    bool InertialRecord(Record record);
+    bool LabVelocimeter(Record record);
+
+    CTsFile& file_;
+    const ConversionRequest& request_;
+    ConversionCounters& counters_;
+    OutputSet outputs_;
+    std::string message_;
+    std::string line_;
+
+    CCurrentData current_;
+    CSensorData sensor_;
+    CWaveData wave_;
+    CINSData ins_;
+    CCoordTrans trans_;
+    bool transform_ = false;
+    CoordinateSystem coordinates_ = CoordinateSystem::ENU;
+    std::optional<lines::VelocityTableFormatter> velocity_;
+    lines::AnalogColumns analog_;
+    lines::ProfileSensorColumns profileColumns_;
+    CSystemStateLog stateLog_;
+    bool stateLogOpen_ = false;
+    ChecksumControl checksum_;
+
+    int burst_ = 0;                // burst number of the burst outputs
+    int fileMark_ = 0;             // the file-mark number of the last annotation
+    std::uint32_t waveValue_ = 0;  // values of the current .lev burst
+    bool firstLevelBurst_ = true;
+    std::uint32_t velocimeterSamples_ = 0;
+    bool advHeaderWritten_ = false;
+    bool csvHeaderWritten_ = false;
+    bool spectrumFrequenciesWritten_ = false;
+    bool waveParametersWritten_ = false;
+    lines::ProfileCounters profileCounters_;
+    std::vector<std::uint8_t> previousProfile_;
+    double previousProfileTime_ = 0.0;
+    std::vector<std::uint8_t> interpolated_;
+    std::vector<HeaderOutputFile> described_;
+};
+
+}  // namespace hydrel

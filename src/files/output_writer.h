@@ -1,0 +1,59 @@
+#pragma once
+// A text or binary output file of a conversion, written in large blocks: callers append whole
+// lines to Text(), and the writer hands the data to the system once per block. A new file is
+// written under a temporary name beside its final one and takes its final name only when the
+// run commits it, so an interrupted or failed run never leaves a short file under a name that
+// looks complete.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace hydrel {
+
+class OutputWriter {
+public:
+    // Buffered bytes that trigger a write.
+    static constexpr std::size_t kBlockBytes = 1u << 20;
+    // Suffix of the temporary name.
+    static constexpr std::string_view kPartialSuffix = ".part";
+
+    OutputWriter() = default;
+    ~OutputWriter();
+    OutputWriter(const OutputWriter&) = delete;
+    OutputWriter& operator=(const OutputWriter&) = delete;
+
+    // Creates the file under its temporary name (or, with `append`, opens the final file for
+    // appending). False with the system's reason.
+    bool Open(const std::string& finalPath, bool append, std::string* reason);
+    bool IsOpen() const { return fd_ >= 0; }
+    const std::string& FinalPath() const { return final_path_; }
+
+    // The block being filled. Append whole lines, then call Flushed().
+    std::string& Text() { return buffer_; }
+    void Append(std::string_view text) { buffer_ += text; }
+    // Writes the block when it is full. False once a write has failed.
+    bool Flushed() { return buffer_.size() < kBlockBytes || WriteBuffer(); }
+
+    // Writes what is left and closes the file; it keeps its temporary name until Commit.
+    bool Finish();
+    // Gives the finished file its final name.
+    bool Commit(std::string* reason);
+    // Closes and deletes the temporary file (an appended file is left as it is).
+    void Discard();
+    bool Failed() const { return failed_; }
+
+private:
+    bool WriteBuffer();
+    std::string WritePath() const;
+
+    int fd_ = -1;
+    bool append_ = false;
+    bool failed_ = false;
+    bool finished_ = false;
+    std::string final_path_;
+    std::string buffer_;
+    int error_ = 0;
+};
+
+}  // namespace hydrel
