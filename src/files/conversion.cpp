@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "config/config_records.h"
+#include "data/record_checksum.h"
 #include "data/record_ids.h"
 #include "files/conversion_run.h"
 
@@ -171,6 +172,12 @@ ConversionRun::Step ConversionRun::ProcessRecord(const FileRecord& record) {
     if (checksum_.LastFailed()) file_.ResyncInside(record);
     if (action == ChecksumAction::Skip) return Step::Next;
     if (action == ChecksumAction::Replace) bytes = checksum_.Replacement();
+    if (!request_.verifyChecksums && !HasValidChecksum(bytes.data(), bytes.size())) {
+        // Unverified: the record is taken as it stands, so the decoders must not refuse it.
+        unverified_.assign(bytes.begin(), bytes.end());
+        StoreChecksum(unverified_.data(), unverified_.size());
+        bytes = unverified_;
+    }
     FileRecord checked = record;
     checked.data = bytes.data();
     checked.length = bytes.size();

@@ -104,6 +104,7 @@ private:
     std::vector<std::uint8_t> previousProfile_;
     double previousProfileTime_ = 0.0;
     std::vector<std::uint8_t> interpolated_;
+    std::vector<std::uint8_t> unverified_;
     std::vector<HeaderOutputFile> described_;
 };
 

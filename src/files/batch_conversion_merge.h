@@ -1,0 +1,22 @@
+#pragma once
+// Merging the files of an SD memory card logger: a configuration file c_NNNNNN.nrc and data
+// files d_NNNNNN.nrd with consecutive numbers become one data file c_NNNNNN.prf holding them
+// back to back, as the recorder would have written it.
+
+#include <string>
+
+namespace hydrel {
+
+// Merges the logger files that start with the configuration file `configPath` into
+// `folder` (the configuration file's folder when empty). The data files follow from the
+// configuration file's name; the merge stops at the first missing number or where the
+// configuration file of the next deployment exists. Returns the merged file's path, or an
+// empty text with `message` set (a partly written file is removed).
+std::string MergeCardFiles(const std::string& configPath, const std::string& folder,
+                           std::string* message);
+
+// The same into the file `target`.
+std::string MergeCardFilesTo(const std::string& configPath, const std::string& target,
+                             std::string* message);
+
+}  // namespace hydrel
