@@ -75,6 +75,7 @@ inline constexpr std::string_view kTextNoTemperatureSensor =
     "No temperature sensor installed.\rPlease set fixed sound speed.";
 inline constexpr std::string_view kTextFourBeamsNotAllowed =
     "Velocity on 4 beams not allowed.\rPlease change your settings.";
+inline constexpr std::string_view kTextUnableToOpenFile = "\rUnable to open file.";
 // A command could not take the line because the acquisition thread did not pause in time.
 inline constexpr std::string_view kTextAcquisitionNotPaused =
     "\rThe data acquisition did not pause.";

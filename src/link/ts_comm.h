@@ -179,17 +179,20 @@ private:
     bool CancelConfirmed();
     bool BreakByMethod();
     bool WaitForBanner(std::uint32_t timeoutMs, bool* repeat);
-    std::int16_t ConfirmMode(std::int16_t target, std::string_view confirmation,
-                             std::uint32_t confirmTimeoutMs, std::uint32_t stateExtraMs);
+    bool EnterMode(std::int16_t target, std::string_view confirmation, std::string_view failureTag);
     bool ModeAllowed(std::initializer_list<std::int16_t> modes, std::uint32_t refusal,
                      std::string_view tag);
     std::string BatteryHint() const;
+    // The transfer buffer as a reply area of `bytes` bytes.
+    std::span<std::uint8_t> Transfer(std::size_t bytes);
     bool FailRead(std::uint32_t code, std::string_view tag, std::string_view reason,
                   bool withConfErr);
     bool ConnectInCommandMode();
     bool ConnectForRetrieval();
+    enum class FileConfiguration { kNoFiles, kUnreadable, kRead };
+    // The configuration records of the newest recorder file.
+    FileConfiguration ReadNewestFileConfiguration(config::ConfigSetBytes& records);
     bool CheckHead();
-    void ResetProgressForSearch(std::uint32_t passes);
     bool CheckAdoption(CTsConf& planned, int plannedFrequencyKhz);
     std::chrono::system_clock::time_point ComputerNow() const;
 
@@ -220,6 +223,7 @@ private:
     double clockDifference_ = 0.0;
     double clockReadFraction_ = 0.0;
     std::int16_t pressureOffset_ = 0;
+    bool quietReadBack_ = false;  // a write shows its read-back's failure itself
     int beams_ = 3;
     int cells_ = 1;
     std::function<void()> headFollowUp_;

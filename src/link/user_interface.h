@@ -37,8 +37,10 @@ public:
     virtual int ProgressPosition() const = 0;
     // Advances the bar by one step.
     virtual void StepProgress() = 0;
-    // True once the person pressed Cancel; polled by long operations (once per received byte).
-    // Pressing is remembered until the window is shown anew.
+    // Moves the bar to the end of its range.
+    virtual void FillProgress() = 0;
+    // True when the person pressed Cancel since the last call; polled by long operations (once
+    // per received byte).
     virtual bool CancelPressed() = 0;
     // Relabels Cancel as "OK" and waits until the person presses it.
     virtual void WaitForOk() = 0;
@@ -78,6 +80,7 @@ public:
     void SetProgressPosition(int position) override { position_ = position; }
     int ProgressPosition() const override { return position_; }
     void StepProgress() override { ++position_; }
+    void FillProgress() override {}
     bool CancelPressed() override { return false; }
     void WaitForOk() override {}
     void CloseProgress() override { shown_ = false; }
