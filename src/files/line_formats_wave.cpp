@@ -12,8 +12,8 @@ namespace {
 constexpr std::size_t kLevelPressureOffset = 4;
 constexpr double kLevelScale = 0.001;
 constexpr int kLevelValuesPerLine = 10;
-// Flags bit 1 of the wave header: the burst's samples were clipped.
-constexpr std::uint8_t kClippedFlag = 0x02;
+// The wave header carries no clipping figure of its own: the last column reads 0.
+constexpr double kClippedUnknown = 0.0;
 // Scales of the extra words of the long wave parameter line.
 constexpr double kExtraPeriodScale = 0.01;
 constexpr double kExtraDistanceScale = 0.001;
@@ -77,7 +77,7 @@ void AppendWaveHeaderLine(std::string& out, const CWaveData& wave, std::uint32_t
     Fixed(out, wave.AstWindowStart, 6, 2);
     Fixed(out, wave.AstWindowSize, 6, 2);
     Fixed(out, wave.AstWindowOffset, 6, 2);
-    Fixed(out, (wave.Flags & kClippedFlag) != 0 ? 1.0 : 0.0, 6, 2);
+    Fixed(out, kClippedUnknown, 6, 2);
     out += kLineEnd;
 }
 

@@ -14,7 +14,8 @@ namespace hydrel::lines {
 
 // W1 from the decoded wave header: time, burst number, number of wave data records, cell
 // position, battery, sound speed, attitude, minimum and maximum pressure, temperature, cell
-// size, noise amplitudes of beams 1-4, AST window start, size and offset, clipped flag.
+// size, noise amplitudes of beams 1-4, AST window start, size and offset, and a clipped
+// column that reads 0 (the header states no clipping).
 void AppendWaveHeaderLine(std::string& out, const CWaveData& wave, std::uint32_t burstNumber);
 
 // W2-W5: one wave data sample. With a time (include velocity time) the line starts with the
