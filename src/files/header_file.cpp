@@ -72,7 +72,6 @@ void WriteCellDistances(HeaderText& text, const HeaderContent& content) {
 
 std::string FormatHeaderSections(const HeaderContent& content) {
     if (content.conf == nullptr || content.plan == nullptr) return {};
-    const header::CNumericScope numeric;
     HeaderText text;
     text.Append("[");
     text.Append(content.dataFilePath);
@@ -98,6 +97,10 @@ std::string FormatHeader(const HeaderContent& content) {
 void AppendHeader(const HeaderContent& content, std::string& out) { out += FormatHeader(content); }
 
 bool WriteHeaderFile(const std::string& path, const HeaderContent& content, std::string* error) {
+    if (content.conf == nullptr || content.plan == nullptr) {
+        if (error) *error = path + "\rNo configuration to describe.";
+        return false;
+    }
     const std::string text = FormatHeader(content);
     std::FILE* file = std::fopen(path.c_str(), "wb");
     bool written = file != nullptr;

@@ -2,10 +2,31 @@
 
 #include "files/header_file_text.h"
 
+#include <locale.h>
+
 #include <cstdio>
 #include <vector>
 
 namespace hydrel::header {
+namespace {
+
+// The C locale, made once for the life of the process: numbers in the header always take "."
+// as the decimal separator, whatever locale the program runs in.
+locale_t NumericLocale() {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return c;
+}
+
+// Formats in the C locale on this thread only; other threads and the dates keep theirs.
+int FormatInCLocale(char* buffer, std::size_t size, const char* format, va_list args) {
+    const locale_t c = NumericLocale();
+    const locale_t previous = c != static_cast<locale_t>(0) ? uselocale(c) : nullptr;
+    const int length = std::vsnprintf(buffer, size, format, args);
+    if (previous != nullptr) uselocale(previous);
+    return length;
+}
+
+}  // namespace
 
 void HeaderText::Label(std::string_view label) {
     text_ += label;
@@ -16,7 +37,7 @@ void HeaderText::VPrintf(const char* format, va_list args) {
     va_list copy;
     va_copy(copy, args);
     char small[256];
-    const int length = std::vsnprintf(small, sizeof small, format, copy);
+    const int length = FormatInCLocale(small, sizeof small, format, copy);
     va_end(copy);
     if (length < 0) return;
     if (static_cast<std::size_t>(length) < sizeof small) {
@@ -24,7 +45,7 @@ void HeaderText::VPrintf(const char* format, va_list args) {
         return;
     }
     std::vector<char> large(static_cast<std::size_t>(length) + 1);
-    std::vsnprintf(large.data(), large.size(), format, args);
+    FormatInCLocale(large.data(), large.size(), format, args);
     text_.append(large.data(), static_cast<std::size_t>(length));
 }
 
@@ -77,26 +98,6 @@ std::string WithCrLf(std::string_view text) {
         out += c;
     }
     return out;
-}
-
-CNumericScope::CNumericScope() {
-    // A copy of the thread's locale with only the numeric category replaced, so that the
-    // dates of the header keep the user's short date form.
-    const locale_t current = duplocale(uselocale(static_cast<locale_t>(0)));
-    if (current == static_cast<locale_t>(0)) return;
-    numeric_ = newlocale(LC_NUMERIC_MASK, "C", current);
-    if (numeric_ == static_cast<locale_t>(0)) {
-        freelocale(current);
-        numeric_ = nullptr;
-        return;
-    }
-    previous_ = uselocale(numeric_);
-}
-
-CNumericScope::~CNumericScope() {
-    if (numeric_ == nullptr) return;
-    uselocale(previous_);
-    freelocale(numeric_);
 }
 
 }  // namespace hydrel::header

@@ -3,8 +3,6 @@
 // followed by their value, the dash line between sections, continuation lines indented under
 // the values. Lines end with "\n" here; the finished text gets its CR LF line ends at once.
 
-#include <locale.h>
-
 #include <cstdarg>
 #include <cstddef>
 #include <string>
@@ -51,20 +49,6 @@ inline const char* Enabled(bool on) { return on ? "ENABLED" : "DISABLED"; }
 
 // "\n" line ends made into CR LF, as a text-mode file stores them.
 std::string WithCrLf(std::string_view text);
-
-// Makes the calling thread format numbers in the C locale (the "." decimal separator) while it
-// lives; dates keep the user's locale.
-class CNumericScope {
-public:
-    CNumericScope();
-    ~CNumericScope();
-    CNumericScope(const CNumericScope&) = delete;
-    CNumericScope& operator=(const CNumericScope&) = delete;
-
-private:
-    locale_t numeric_ = nullptr;
-    locale_t previous_ = nullptr;
-};
 
 // The sections of the header, each appended to `text` ("\n" line ends).
 void WriteUserSetup(HeaderText& text, const HeaderContent& content);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "data/byte_order.h"
+#include "data/calendar.h"
 #include "data/record_ids.h"
 
 namespace hydrel {
@@ -73,6 +74,21 @@ bool HasCommonHeader(std::uint8_t id) {
         default:
             return false;
     }
+}
+
+// The calendar range of OLE dates, which is what a record time must fall into.
+constexpr std::uint16_t kFirstYear = 100;
+constexpr std::uint16_t kLastYear = 9999;
+constexpr std::uint16_t kHoursPerDay = 24;
+constexpr std::uint16_t kMinutesPerHour = 60;
+constexpr std::uint16_t kSecondsPerMinute = 60;
+
+// True when the fields name a real calendar second (no 31 February, no hour 24). Checked on
+// every record, so by the fields themselves rather than through a date conversion.
+bool IsRealTime(const CalendarFields& t) {
+    return t.wYear >= kFirstYear && t.wYear <= kLastYear && t.wMonth >= 1 && t.wMonth <= 12 &&
+           t.wDay >= 1 && t.wDay <= calendar::DaysInMonth(t.wYear, t.wMonth) &&
+           t.wHour < kHoursPerDay && t.wMinute < kMinutesPerHour && t.wSecond < kSecondsPerMinute;
 }
 
 CSystemTime ClockTime(const std::uint8_t* record, std::uint16_t milliseconds) {
@@ -162,7 +178,7 @@ void CSystemStateLog::WriteLine(const std::string& prefix, std::string_view leve
 
 void CSystemStateLog::Log(const StateLogEntry& entry, OleDate spanEnd, std::string& out) {
     // A record without a real clock, or one after the chosen span, says nothing reliable.
-    if (entry.time.IsEmpty() || !entry.time.ToOleDate().valid) return;
+    if (!IsRealTime(entry.time)) return;
     if (spanEnd.valid && entry.time.GetDateMs() > spanEnd.date) return;
 
     // Most records log nothing: the prefix is built only for the first line that needs it.
