@@ -2,6 +2,7 @@
 #include <ostream>
 
 #include "cli/command.h"
+#include "cli/convert_command.h"
 #include "cli/plan_command.h"
 #include "cli/version.h"
 
@@ -16,6 +17,11 @@ int VersionCommand(std::span<const std::string>, Streams& io) {
 constexpr std::array kCommands{
     Command{"version", "print the program version", VersionCommand},
     Command{"plan", "create, change and show deployment plans (.dep)", PlanCommand},
+    Command{"convert", "convert recorded data files into text tables", ConvertCommand},
+    Command{"info", "show what a recorded data file holds", InfoCommand},
+    Command{"repair", "copy a data file behind a complete configuration", RepairCommand},
+    Command{"truncate", "copy a data file up to its first time discrepancy", TruncateCommand},
+    Command{"merge", "join SD memory card logger files into one data file", MergeCommand},
 };
 
 void PrintUsage(std::ostream& out) {

@@ -53,6 +53,10 @@ BatchResult ConvertOne(const std::string& input, const BatchOptions& options) {
     }
     ConversionRequest request = options.request;
     request.outputBase = result.headerPath;
+    request.profileInterpolation =
+        options.profileInterpolation >= 0
+            ? options.profileInterpolation == 1
+            : file.Type() == InstrumentType::Cirrova || file.Type() == InstrumentType::Wavo;
     result.ok = Convert(file, request, result.counters, result.message);
     result.truncateAt = file.TruncateAt();
     return result;

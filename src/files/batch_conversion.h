@@ -18,6 +18,9 @@ struct BatchOptions {
     // The request for every file; its output base is set per file.
     ConversionRequest request;
     int jobs = 1;  // worker threads
+    // Profile interpolation: 1 on, 0 off, -1 as the options dialog presets it for the file's
+    // type (on for the Cirrova and the Wavo).
+    int profileInterpolation = -1;
     // Service switches of the reader.
     bool customGeometry = false;
     int beams = 3;

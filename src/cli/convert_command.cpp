@@ -1,0 +1,275 @@
+#include "cli/convert_command.h"
+
+#include <charconv>
+#include <cstdio>
+#include <ostream>
+#include <string_view>
+#include <vector>
+
+#include "files/batch_conversion.h"
+
+namespace hydrel::cli {
+namespace {
+
+namespace sel = output_selection;
+
+struct SelectionName {
+    std::string_view name;
+    std::uint32_t bits;
+};
+
+constexpr SelectionName kSelectionNames[] = {
+    {"header", sel::kHeader},
+    {"velocity", sel::kVelocity},
+    {"amplitude", sel::kAmplitude},
+    {"sensors", sel::kSensors},
+    {"diagnostics", sel::kDiagnostics},
+    {"range", sel::kRange},
+    {"wave", sel::kWave},
+    {"wave-pressure", sel::kWavePressure},
+    {"adv", sel::kVelocimeterBinary},
+    {"wave-spectrum", sel::kWaveSpectrum},
+    {"correlation", sel::kCorrelation},
+    {"profile", sel::kProfile},
+    {"csv", sel::kProfileCsv},
+    {"state", sel::kSystemState},
+    {"nmea", sel::kNmea},
+};
+
+void PrintHelp(std::ostream& out) {
+    out << "Usage: hydrel-cli convert [OPTIONS] FILE...\n\n"
+           "Converts recorded data files (.hyq and the family's other types) into text tables:\n"
+           "the header (.hdr), the velocity table (.dat), the system state log (.ssl) and,\n"
+           "as the records call for them, diagnostics (.dia), sensors (.sen), profiles, waves\n"
+           "and sentences (.nmea). Lines end with CR LF. Each output is written under a\n"
+           "temporary name and renamed when the file's conversion succeeds; a failed file\n"
+           "leaves no output. Prints one line per file: name, start time, stop time and the\n"
+           "number of checksum errors.\n\n"
+           "Options:\n"
+           "  --select NAMES        outputs to write, comma-separated (default: header,velocity,\n"
+           "                        amplitude,sensors,diagnostics,range,wave,state)\n"
+           "  --also NAMES          add outputs to the selection\n"
+           "  --skip NAMES          remove outputs from the selection\n"
+           "                        NAMES: header velocity amplitude sensors diagnostics range\n"
+           "                        wave wave-pressure adv wave-spectrum correlation profile csv\n"
+           "                        state nmea\n"
+           "  --from TIME, --to TIME  convert only records in this span\n"
+           "                        (TIME: YYYY-MM-DD[ HH:MM[:SS]])\n"
+           "  --no-checksum         do not test record checksums\n"
+           "  --burst-files         each burst to its own numbered files (BASE001.dia, ...)\n"
+           "  --velocity-time       add a time column to the high-rate tables\n"
+           "  --interpolate, --no-interpolate\n"
+           "                        fill a single missing profile (default: on for Cirrova and\n"
+           "                        Wavo files, off otherwise)\n"
+           "  --ignore-time-discrepancies  convert records whose clock goes back\n"
+           "  --analog1 SPEC, --analog2 SPEC  scale analog input 1/2: SPEC is\n"
+           "                        VMIN:VMAX:UMIN:UMAX[:OFFSET] (sensor volts to units)\n"
+           "  --analog-scaling      print analog inputs scaled (needs --analog1 and --analog2)\n"
+           "  --delimiter TEXT      column delimiter of the .csv (default ';')\n"
+           "  --coordinates SYS     print velocities in enu, xyz or beam (needs the head\n"
+           "                        configuration; default: as recorded)\n"
+           "  --file-mark           laboratory velocimeter: print the file-mark column\n"
+           "  --prefix TEXT, --postfix TEXT  put around every output name\n"
+           "  -o, --output-dir DIR  write the outputs into DIR (default: beside each input)\n"
+           "  --jobs N              convert N files at once (default 1)\n\n"
+           "Exit status: 0 every file converted, 1 a file failed, 2 wrong usage.\n";
+}
+
+bool ParseSelection(std::string_view list, std::uint32_t& bits, std::string& bad) {
+    bits = 0;
+    while (!list.empty()) {
+        const std::size_t comma = list.find(',');
+        const std::string_view name = list.substr(0, comma);
+        bool found = false;
+        for (const SelectionName& entry : kSelectionNames) {
+            if (entry.name == name) {
+                bits |= entry.bits;
+                found = true;
+            }
+        }
+        if (!found && !name.empty()) {
+            bad = std::string(name);
+            return false;
+        }
+        if (comma == std::string_view::npos) break;
+        list.remove_prefix(comma + 1);
+    }
+    return true;
+}
+
+bool ParseNumber(std::string_view text, double& value) {
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    return result.ec == std::errc{} && result.ptr == text.data() + text.size();
+}
+
+bool ParseAnalog(std::string_view text, CAnalogInput& input) {
+    std::vector<double> values;
+    while (true) {
+        const std::size_t colon = text.find(':');
+        double value = 0.0;
+        if (!ParseNumber(text.substr(0, colon), value)) return false;
+        values.push_back(value);
+        if (colon == std::string_view::npos) break;
+        text.remove_prefix(colon + 1);
+    }
+    if (values.size() != 4 && values.size() != 5) return false;
+    input.sensorMin = values[0];
+    input.sensorMax = values[1];
+    input.unitMin = values[2];
+    input.unitMax = values[3];
+    input.offset = values.size() == 5 ? values[4] : 0.0;
+    return true;
+}
+
+bool ParseTime(const std::string& text, OleDate& date) {
+    unsigned y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    char sep = ' ';
+    const int n =
+        std::sscanf(text.c_str(), "%4u-%2u-%2u%c%2u:%2u:%2u", &y, &mo, &d, &sep, &h, &mi, &s);
+    if (n != 3 && n != 6 && n != 7) return false;
+    if (n > 3 && sep != ' ' && sep != 'T') return false;
+    const CSystemTime time(static_cast<std::uint16_t>(y), static_cast<std::uint16_t>(mo),
+                           static_cast<std::uint16_t>(d), static_cast<std::uint16_t>(h),
+                           static_cast<std::uint16_t>(mi), static_cast<std::uint16_t>(s));
+    const double value = time.GetDate();
+    if (value == 0.0) return false;
+    date = {value, true};
+    return true;
+}
+
+int Usage(Streams& io, const std::string& text) {
+    io.err << "hydrel-cli convert: " << text << "\nRun 'hydrel-cli convert --help' for help.\n";
+    return kExitUsage;
+}
+
+}  // namespace
+
+std::string FileTextLines(const std::string& text) {
+    std::string out;
+    for (char c : text) out += c == '\r' ? '\n' : c;
+    while (!out.empty() && out.front() == '\n') out.erase(out.begin());
+    return out;
+}
+
+std::string FileTimeText(OleDate date, const char* none) {
+    if (!date.valid || date.date == 0.0) return none;
+    CSystemTime time;
+    time.SetFromDateNoMs(date.date);
+    return time.Format("%Y-%m-%d %H:%M:%S");
+}
+
+int ConvertCommand(std::span<const std::string> args, Streams& io) {
+    BatchOptions options;
+    std::vector<std::string> files;
+    CAnalogInput analog1;
+    CAnalogInput analog2;
+    bool haveAnalog1 = false;
+    bool haveAnalog2 = false;
+    std::uint32_t also = 0;
+    std::uint32_t skip = 0;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        std::string bad;
+        if (arg == "--help" || arg == "-h") {
+            PrintHelp(io.out);
+            return kExitOk;
+        } else if (arg == "--select" || arg == "--also" || arg == "--skip") {
+            std::uint32_t bits = 0;
+            if (!value(v)) return Usage(io, arg + " needs a list of outputs");
+            if (!ParseSelection(v, bits, bad)) return Usage(io, "unknown output '" + bad + "'");
+            if (arg == "--select") options.request.selection = bits;
+            if (arg == "--also") also |= bits;
+            if (arg == "--skip") skip |= bits;
+        } else if (arg == "--from" || arg == "--to") {
+            OleDate date;
+            if (!value(v) || !ParseTime(v, date)) return Usage(io, arg + " needs a time");
+            (arg == "--from" ? options.request.spanStart : options.request.spanEnd) = date;
+        } else if (arg == "--no-checksum") {
+            options.request.verifyChecksums = false;
+        } else if (arg == "--burst-files") {
+            options.request.burstFiles = true;
+        } else if (arg == "--velocity-time") {
+            options.request.includeVelocityTime = true;
+        } else if (arg == "--interpolate" || arg == "--no-interpolate") {
+            options.profileInterpolation = arg == "--interpolate" ? 1 : 0;
+        } else if (arg == "--ignore-time-discrepancies") {
+            options.request.ignoreTimeDiscrepancies = true;
+        } else if (arg == "--analog-scaling") {
+            options.request.analogScaling = true;
+        } else if (arg == "--analog1" || arg == "--analog2") {
+            CAnalogInput& input = arg == "--analog1" ? analog1 : analog2;
+            if (!value(v) || !ParseAnalog(v, input))
+                return Usage(io, arg + " needs VMIN:VMAX:UMIN:UMAX");
+            (arg == "--analog1" ? haveAnalog1 : haveAnalog2) = true;
+        } else if (arg == "--delimiter") {
+            if (!value(options.request.delimiter)) return Usage(io, "--delimiter needs a text");
+        } else if (arg == "--coordinates") {
+            if (!value(v)) return Usage(io, "--coordinates needs enu, xyz or beam");
+            if (v == "enu")
+                options.request.coordinateSystem = 0;
+            else if (v == "xyz")
+                options.request.coordinateSystem = 1;
+            else if (v == "beam")
+                options.request.coordinateSystem = 2;
+            else
+                return Usage(io, "--coordinates needs enu, xyz or beam");
+        } else if (arg == "--file-mark") {
+            options.request.includeFileMark = true;
+        } else if (arg == "--prefix") {
+            if (!value(options.naming.prefix)) return Usage(io, "--prefix needs a text");
+        } else if (arg == "--postfix") {
+            if (!value(options.naming.postfix)) return Usage(io, "--postfix needs a text");
+        } else if (arg == "-o" || arg == "--output-dir") {
+            if (!value(options.naming.folder)) return Usage(io, arg + " needs a folder");
+        } else if (arg == "--jobs" || arg == "-j") {
+            double jobs = 0;
+            if (!value(v) || !ParseNumber(v, jobs) || jobs < 1 || jobs > 64)
+                return Usage(io, "--jobs needs a number from 1 to 64");
+            options.jobs = static_cast<int>(jobs);
+        } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
+            return Usage(io, "unknown option '" + arg + "'");
+        } else {
+            files.push_back(arg);
+        }
+    }
+    if (files.empty()) return Usage(io, "no data file given");
+    options.request.selection = (options.request.selection | also) & ~skip;
+    if (haveAnalog1 && haveAnalog2) {
+        options.request.analogInput1 = &analog1;
+        options.request.analogInput2 = &analog2;
+    }
+    // A span open at one end reaches to the beginning or the end of the data.
+    OleDate& start = options.request.spanStart;
+    OleDate& end = options.request.spanEnd;
+    if (start.valid && !end.valid) end = {1e7, true};
+    if (end.valid && !start.valid) start = {-1e7, true};
+    std::string message;
+    if (!ValidateBatch(options, &message)) {
+        io.err << "hydrel-cli convert: " << FileTextLines(message) << '\n';
+        return kExitFailure;
+    }
+    int failures = 0;
+    ConvertBatch(files, options, [&](const BatchResult& r) {
+        if (!r.ok) {
+            ++failures;
+            io.err << FileTextLines(r.message) << '\n';
+            return;
+        }
+        io.out << ShownName(r.headerPath) << "  " << FileTimeText(r.counters.firstConverted, "N/A")
+               << "  " << FileTimeText(r.counters.lastConverted, "N/A") << "  "
+               << r.counters.checksumErrors << '\n';
+        if (r.truncateAt != 0) {
+            io.err << r.input << ": time discrepancy found (records skipped); "
+                   << "'hydrel-cli truncate' makes a copy that ends before it\n";
+        }
+    });
+    return failures == 0 ? kExitOk : kExitFailure;
+}
+
+}  // namespace hydrel::cli

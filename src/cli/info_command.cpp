@@ -1,0 +1,95 @@
+#include <map>
+#include <ostream>
+
+#include "cli/convert_command.h"
+#include "files/ts_file.h"
+
+namespace hydrel::cli {
+namespace {
+
+constexpr const char* kTypeNames[] = {"Hydrel", "Swivo",  "Cirrova", "Wavo",
+                                      "Flowa",  "Longra", "Microla"};
+// A file whose last record is not found is listed as lasting a year.
+constexpr double kUnknownStopDays = 365.0;
+
+void PrintHelp(std::ostream& out) {
+    out << "Usage: hydrel-cli info FILE...\n\n"
+           "Prints for each data file its instrument type, the configuration it carries (or\n"
+           "that defaults stand in for a missing one), the first and last record time, the\n"
+           "number of records of each identifier, the size and the deployment comment. The\n"
+           "file is only read.\n\n"
+           "Exit status: 0 every file read, 1 a file could not be opened, 2 wrong usage.\n";
+}
+
+const char* TypeName(InstrumentType type) {
+    const auto index = static_cast<std::size_t>(type);
+    return index < std::size(kTypeNames) ? kTypeNames[index] : "unknown";
+}
+
+void PrintFile(CTsFile& file, std::ostream& out) {
+    const ConfigScan& found = file.ConfigFound();
+    const CTsConf& conf = file.Conf();
+    out << file.Path() << '\n';
+    out << "  Instrument type       " << TypeName(file.Type()) << '\n';
+    out << "  Size                  " << file.Size() << " bytes\n";
+    out << "  Configuration         " << (found.hardware ? "hardware " : "")
+        << (found.head ? "head " : "") << (found.user ? "user" : "")
+        << (found.AllFound() ? "" : " (missing records replaced by defaults)")
+        << (found.misplaced ? " (misplaced: the file may be a raw recorder dump)" : "") << '\n';
+    if (found.hardware) out << "  Serial number         " << conf.SerialNumber() << '\n';
+    if (found.head) out << "  Head serial number    " << conf.HeadSerialNumber() << '\n';
+    out << "  Beams, cells          " << file.Beams() << ", " << file.Cells() << '\n';
+    if (found.user) {
+        out << "  Measurement interval  " << conf.MeasurementInterval() << " s\n";
+        out << "  Deployment            " << conf.DeploymentName() << '\n';
+        out << "  Comment               " << conf.Comments() << '\n';
+    }
+    const OleDate first = file.FirstRecordTime();
+    OleDate last = file.LastRecordTime();
+    out << "  First record          " << FileTimeText(first, "not found") << '\n';
+    if (!last.valid && first.valid) {
+        last = {first.date + kUnknownStopDays, true};
+        out << "  Last record           " << FileTimeText(last, "not found") << " (not found)\n";
+    } else {
+        out << "  Last record           " << FileTimeText(last, "not found") << '\n';
+    }
+    // Count the records the reader accepts, by identifier.
+    std::map<int, long> counts;
+    file.BeginReading({}, {});
+    FileRecord record;
+    while (file.NextRecord(record)) ++counts[record.data[1]];
+    out << "  Records              ";
+    if (counts.empty()) out << " none";
+    for (const auto& [id, count] : counts) {
+        char text[32];
+        std::snprintf(text, sizeof text, " 0x%02X: %ld", id, count);
+        out << text;
+    }
+    out << '\n' << "  Damaged stretches     " << file.BadDataCount() << '\n';
+}
+
+}  // namespace
+
+int InfoCommand(std::span<const std::string> args, Streams& io) {
+    if (args.empty()) {
+        io.err << "hydrel-cli info: no data file given\n";
+        return kExitUsage;
+    }
+    if (args[0] == "--help" || args[0] == "-h") {
+        PrintHelp(io.out);
+        return kExitOk;
+    }
+    int result = kExitOk;
+    for (const std::string& path : args) {
+        CTsFile file;
+        if (!file.Open(path, true, false)) {
+            io.err << FileTextLines(file.LastMessage()) << '\n';
+            result = kExitFailure;
+            continue;
+        }
+        PrintFile(file, io.out);
+    }
+    return result;
+}
+
+}  // namespace hydrel::cli

@@ -1,0 +1,92 @@
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+
+#include "cli/convert_command.h"
+#include "files/batch_conversion_merge.h"
+#include "files/ts_file_copy.h"
+
+namespace hydrel::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kCardConfigExtension = ".nrc";
+
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    return fs::exists(a, error) && fs::exists(b, error) && fs::equivalent(a, b, error);
+}
+
+// Concatenates `inputs` into `out` through a temporary file renamed at the end.
+bool Concatenate(const std::string& out, std::span<const std::string> inputs, std::string& error) {
+    const std::string partial = out + ".part";
+    {
+        std::ofstream create(partial, std::ios::binary | std::ios::trunc);
+        if (!create) {
+            error = out + "\rUnable to open file.";
+            return false;
+        }
+    }
+    for (const std::string& input : inputs) {
+        std::string reason;
+        if (!AppendFile(partial, input, &reason)) {
+            std::remove(partial.c_str());
+            error = input + "\rFile not found or invalid file type.";
+            return false;
+        }
+    }
+    if (std::rename(partial.c_str(), out.c_str()) != 0) {
+        std::remove(partial.c_str());
+        error = out + "\rUnable to open file.";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int MergeCommand(std::span<const std::string> args, Streams& io) {
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+        io.out << "Usage: hydrel-cli merge OUT FILE...\n\n"
+                  "Joins files byte for byte into OUT. Given one SD memory card configuration\n"
+                  "file c_NNNNNN.nrc, its data files d_NNNNNN.nrd are found by their numbers\n"
+                  "(consecutive, up to the next configuration file) and OUT receives the\n"
+                  "configuration file followed by them: a data file ready for 'convert' (name\n"
+                  "it .prf). Otherwise the FILEs are joined in the order given. OUT is written\n"
+                  "only when every file was read; it may not be one of the FILEs.\n\n"
+                  "Exit status: 0 written, 1 failure, 2 wrong usage.\n";
+        return kExitOk;
+    }
+    if (args.size() < 2) {
+        io.err << "hydrel-cli merge: give OUT and at least one FILE\n";
+        return kExitUsage;
+    }
+    const std::string& out = args[0];
+    const std::span<const std::string> inputs = args.subspan(1);
+    for (const std::string& input : inputs) {
+        if (SameFile(out, input) || out == input) {
+            io.err << "hydrel-cli merge: OUT may not be one of the files to join\n";
+            return kExitUsage;
+        }
+    }
+    std::string error;
+    const std::string& first = inputs[0];
+    const bool card = inputs.size() == 1 && first.size() >= kCardConfigExtension.size() &&
+                      first.compare(first.size() - kCardConfigExtension.size(),
+                                    kCardConfigExtension.size(), kCardConfigExtension) == 0;
+    if (card) {
+        if (MergeCardFilesTo(first, out, &error).empty()) {
+            io.err << FileTextLines(error) << '\n';
+            return kExitFailure;
+        }
+    } else if (!Concatenate(out, inputs, error)) {
+        io.err << FileTextLines(error) << '\n';
+        return kExitFailure;
+    }
+    io.out << out << '\n';
+    return kExitOk;
+}
+
+}  // namespace hydrel::cli
