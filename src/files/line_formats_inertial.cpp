@@ -34,7 +34,7 @@ void Attitude(std::string& out, const std::array<std::array<float, 3>, 3>& m, bo
     if (present) {
         roll = std::atan2(m[1][2], m[2][2]) * kDegreesPerRadian;
         const double sine = std::fmax(-1.0, std::fmin(1.0, static_cast<double>(m[0][2])));
-        pitch = -std::asin(sine) * kDegreesPerRadian;
+        pitch = 0.0 - std::asin(sine) * kDegreesPerRadian;  // a level sensor reads +0
         heading = std::atan2(m[0][1], m[0][0]) * kDegreesPerRadian;
         if (heading < 0.0) heading += kFullCircle;
     }
