@@ -71,6 +71,12 @@ char* WriteDigitsBackward(char* end, unsigned long long value, int minDigits) {
     return p;
 }
 
+// Blanks in front of the text that ends at `end` and starts at `begin`, up to `width`.
+char* PadBackward(char* begin, const char* end, int width) {
+    while (end - begin < width) *--begin = ' ';
+    return begin;
+}
+
 // Copies `body` right-justified (or left-justified) into a field of `width`.
 char* Pad(char* out, const char* body, std::size_t length, int width, bool leftJustify = false) {
     const std::size_t field = static_cast<std::size_t>(width);
@@ -94,53 +100,98 @@ const char* NonFiniteText(double value) {
     return value < 0 ? "-inf" : "inf";
 }
 
-// Fixed-notation digits of a non-negative finite value by integer rounding; false when the
-// value is too large or lies too close to a rounding boundary for that to be certain.
-bool FastFixedBody(double magnitude, int precision, char*& begin, char* end) {
-    if (precision >= static_cast<int>(kPow10.size())) return false;
+// Integer and decimals of a rounded scaled value, written backward; the divisor is a constant
+// for each precision so that no division instruction runs.
+template <unsigned long long kUnit>
+char* SplitBackward(char* end, unsigned long long rounded, int precision) {
+    char* p = WriteDigitsBackward(end, rounded % kUnit, precision);
+    *--p = '.';
+    return WriteDigitsBackward(p, rounded / kUnit, 1);
+}
+
+char* ScaledBackward(char* end, unsigned long long rounded, int precision) {
+    switch (precision) {
+        case 0:
+            return WriteDigitsBackward(end, rounded, 1);
+        case 1:
+            return SplitBackward<10>(end, rounded, precision);
+        case 2:
+            return SplitBackward<100>(end, rounded, precision);
+        case 3:
+            return SplitBackward<1000>(end, rounded, precision);
+        case 4:
+            return SplitBackward<10000>(end, rounded, precision);
+        default: {
+            const unsigned long long unit = kPow10[static_cast<std::size_t>(precision)];
+            char* p = WriteDigitsBackward(end, rounded % unit, precision);
+            *--p = '.';
+            return WriteDigitsBackward(p, rounded / unit, 1);
+        }
+    }
+}
+
+// Fixed-notation digits of a non-negative finite value by integer rounding, written backward
+// from `end`; nullptr when the value is too large or lies too close to a rounding boundary for
+// that to be certain.
+char* FastFixedBackward(char* end, double magnitude, int precision) {
+    if (precision >= static_cast<int>(kPow10.size())) return nullptr;
     const double scaled = magnitude * kPow10Double[static_cast<std::size_t>(precision)];
-    if (!(scaled < kFastScaledLimit)) return false;
+    if (!(scaled < kFastScaledLimit)) return nullptr;
     const double whole = std::floor(scaled);
     const double fraction = scaled - whole;
-    if (std::fabs(fraction - 0.5) <= scaled * kHalfwayMargin) return false;
+    if (std::fabs(fraction - 0.5) <= scaled * kHalfwayMargin) return nullptr;
     const unsigned long long rounded =
         static_cast<unsigned long long>(whole) + (fraction > 0.5 ? 1 : 0);
-    const unsigned long long unit = kPow10[static_cast<std::size_t>(precision)];
-    char* p = end;
-    if (precision > 0) {
-        p = WriteDigitsBackward(p, rounded % unit, precision);
-        *--p = '.';
+    return ScaledBackward(end, rounded, precision);
+}
+
+// The whole conversion "%<width>.<precision>f" written backward from `end` (which has at least
+// kMaxConversionChars characters before it); returns its first character.
+char* FixedBackward(char* end, double value, int width, int precision) {
+    width = Clamp(width, kMaxWidth);
+    precision = Clamp(precision, kMaxPrecision);
+    char* begin;
+    if (!std::isfinite(value)) {
+        const char* body = NonFiniteText(value);
+        const std::size_t length = std::strlen(body);
+        begin = end - length;
+        std::memcpy(begin, body, length);
+        return PadBackward(begin, end, width);
     }
-    p = WriteDigitsBackward(p, rounded / unit, 1);
-    begin = p;
-    return true;
+    const double magnitude = std::fabs(value);
+    begin = FastFixedBackward(end, magnitude, precision);
+    if (begin == nullptr) {
+        // Digits of the exact binary value, rounded as printf rounds them.
+        char digits[kMaxConversionChars];
+        const auto result = std::to_chars(digits, digits + sizeof(digits) - 1, magnitude,
+                                          std::chars_format::fixed, precision);
+        const std::size_t length = static_cast<std::size_t>(result.ptr - digits);
+        begin = end - length;
+        std::memcpy(begin, digits, length);
+    }
+    if (std::signbit(value)) *--begin = '-';
+    return PadBackward(begin, end, width);
+}
+
+char* IntBackward(char* end, long long value, int width, int digits) {
+    const bool negative = value < 0;
+    // The magnitude in unsigned arithmetic, which also holds that of the most negative value.
+    const unsigned long long magnitude =
+        negative ? 0ULL - static_cast<unsigned long long>(value) : value;
+    char* begin = WriteDigitsBackward(end, magnitude, Clamp(digits, kMaxWidth));
+    if (negative) *--begin = '-';
+    return PadBackward(begin, end, Clamp(width, kMaxWidth));
 }
 
 }  // namespace
 
 char* FormatFixed(char* out, double value, int width, int precision) {
-    width = Clamp(width, kMaxWidth);
-    precision = Clamp(precision, kMaxPrecision);
-    if (!std::isfinite(value)) {
-        const char* body = NonFiniteText(value);
-        return Pad(out, body, std::strlen(body), width);
-    }
-    const bool negative = std::signbit(value);
-    const double magnitude = std::fabs(value);
     char buffer[kMaxConversionChars];
     char* const end = buffer + sizeof(buffer);
-    char* begin = nullptr;
-    if (!FastFixedBody(magnitude, precision, begin, end)) {
-        // Digits of the exact binary value, rounded as printf rounds them.
-        char* first = buffer + 1;
-        const auto result =
-            std::to_chars(first, end, magnitude, std::chars_format::fixed, precision);
-        const std::size_t length = static_cast<std::size_t>(result.ptr - first);
-        begin = end - length;
-        std::memmove(begin, first, length);
-    }
-    if (negative) *--begin = '-';
-    return Pad(out, begin, static_cast<std::size_t>(end - begin), width);
+    const char* begin = FixedBackward(end, value, width, precision);
+    const std::size_t length = static_cast<std::size_t>(end - begin);
+    std::memcpy(out, begin, length);
+    return out + length;
 }
 
 char* FormatExponent(char* out, double value, int width, int precision) {
@@ -168,17 +219,12 @@ char* FormatUnsigned(char* out, unsigned long long value, int width, int digits)
 }
 
 char* FormatInt(char* out, long long value, int width, int digits) {
-    width = Clamp(width, kMaxWidth);
-    digits = Clamp(digits, kMaxWidth);
-    const bool negative = value < 0;
-    // The magnitude in unsigned arithmetic, which also holds that of the most negative value.
-    const unsigned long long magnitude =
-        negative ? 0ULL - static_cast<unsigned long long>(value) : value;
     char buffer[kMaxWidth + 24];
     char* const end = buffer + sizeof(buffer);
-    char* begin = WriteDigitsBackward(end, magnitude, digits);
-    if (negative) *--begin = '-';
-    return Pad(out, begin, static_cast<std::size_t>(end - begin), width);
+    const char* begin = IntBackward(end, value, width, digits);
+    const std::size_t length = static_cast<std::size_t>(end - begin);
+    std::memcpy(out, begin, length);
+    return out + length;
 }
 
 char* FormatHex(char* out, unsigned long long value, int width, int digits) {
@@ -198,17 +244,21 @@ char* FormatHex(char* out, unsigned long long value, int width, int digits) {
 
 void AppendFixed(std::string& out, double value, int width, int precision) {
     char buffer[kMaxConversionChars];
-    out.append(buffer, FormatFixed(buffer, value, width, precision));
+    char* const end = buffer + sizeof(buffer);
+    const char* begin = FixedBackward(end, value, width, precision);
+    out.append(begin, static_cast<std::size_t>(end - begin));
+}
+
+void AppendInt(std::string& out, long long value, int width, int digits) {
+    char buffer[kMaxWidth + 24];
+    char* const end = buffer + sizeof(buffer);
+    const char* begin = IntBackward(end, value, width, digits);
+    out.append(begin, static_cast<std::size_t>(end - begin));
 }
 
 void AppendExponent(std::string& out, double value, int width, int precision) {
     char buffer[kMaxConversionChars];
     out.append(buffer, FormatExponent(buffer, value, width, precision));
-}
-
-void AppendInt(std::string& out, long long value, int width, int digits) {
-    char buffer[kMaxConversionChars];
-    out.append(buffer, FormatInt(buffer, value, width, digits));
 }
 
 void AppendUnsigned(std::string& out, unsigned long long value, int width, int digits) {
