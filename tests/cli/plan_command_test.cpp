@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "config/deployment_file.h"
 #include "config/plan_fields.h"
 
 namespace hydrel::cli {
@@ -212,6 +213,23 @@ TEST_F(PlanCommand, DamagedAndForeignFilesAreNamedAndLeftAlone) {
     const Outcome missing = RunCli({"plan", "show", (dir_ / "none.dep").string()});
     EXPECT_EQ(missing.code, kExitFailure);
     EXPECT_TRUE(Contains(missing.err, "none.dep: cannot be read"));
+}
+
+TEST_F(PlanCommand, ShowOfAPlanWithAnErrorPrintsItAndFails) {
+    CConfig plan;  // as another program might have saved it
+    plan.Set(plan::kBlanking, 40.0);
+    ASSERT_TRUE(SaveDeploymentFile(file_, plan).ok());
+    const Outcome shown = RunCli({"plan", "show", file_});
+    EXPECT_EQ(shown.code, kExitFailure);
+    EXPECT_TRUE(
+        Contains(shown.out, "Validation: error\n  Invalid blanking distance.\n\n  Valid range"))
+        << shown.out;
+    EXPECT_TRUE(Contains(shown.out, "Battery utilization (% of capacity):"));
+    const Outcome json = RunCli({"plan", "show", file_, "--json"});
+    EXPECT_EQ(json.code, kExitFailure);
+    EXPECT_TRUE(Contains(
+        json.out, "\"message\": \"Invalid blanking distance.\\n\\nValid range is 0.50 - 5.0 m.\""))
+        << json.out;
 }
 
 TEST_F(PlanCommand, SettingsApplyInOrderAndQuantiseTheLoad) {

@@ -7,11 +7,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "config/deployment_file.h"
+#include "config/plan_fields.h"
 #include "config/plan_messages.h"
+#include "config/ts_conf.h"
 #include "data/byte_order.h"
 #include "data/record_checksum.h"
 
@@ -234,6 +237,33 @@ TEST_F(PlanFile, UnwritableTargetIsReported) {
     const DeploymentFileResult result = SaveDeploymentFile(path, plan);
     EXPECT_EQ(result.status, DeploymentFileStatus::WriteFailed);
     EXPECT_NE(result.detail.find(path.string()), std::string::npos);
+}
+
+// Any content that passes the file checks (a plan edited by hand, or written by a faulty
+// program) gives defined results: no field value makes the model misbehave.
+TEST_F(PlanFile, ArbitraryContentWithAValidFrameGivesDefinedResults) {
+    std::mt19937 random(1234);
+    for (int run = 0; run < 300; ++run) {
+        std::vector<std::uint8_t> bytes(3474);
+        for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
+        WriteI32(bytes.data() + 6, 0);
+        WriteU16(bytes.data() + 4, 122);
+        StorePlanChecksum(bytes);
+        CConfig plan;
+        ASSERT_TRUE(LoadDeploymentImage(bytes, plan, {.keepHardwareMode = true}, "random").ok());
+        const int result = plan.Recompute();
+        EXPECT_TRUE(result == kPlanValid || result == kPlanWarning || result == kPlanError);
+        for (const PlanField& field : PlanFields()) {
+            EXPECT_FALSE(field.format(plan).empty() && field.name != "name" &&
+                         field.name != "comments")
+                << field.name;
+            field.json(plan);
+            field.locked(plan);
+        }
+        CTsConf conf;
+        plan.ExportToInstrument(conf);
+        plan.Recompute();
+    }
 }
 
 TEST_F(PlanFile, SavingNeverWritesThroughALinkLeftBesideTheTarget) {
