@@ -120,6 +120,22 @@ TEST(VelocimeterLineTest, LabVelocimeterLineWithFileMarkAndTime) {
     EXPECT_FALSE(AppendLabVelocimeterLine(out, std::span(record).first(2), current, {}));
 }
 
+TEST(VelocimeterLineTest, LabVelocimeterSilentBeamPrintsMinusInfinity) {
+    CCurrentData current;
+    current.Beams = 1;
+    current.Cells = 1;
+    // One beam, one cell, amplitude 0: 20 log10(0) is minus infinity, printed as the C library
+    // prints it.
+    RecordBuilder r(0x51, 4 + 6);
+    r.U8(2, 0x00).U8(3, 1).I16(4, 5).U8(6, 0).U8(7, 42);
+    const auto record = r.Build();
+    ASSERT_TRUE(current.Decode(nullptr, record.data(), record.size()));
+    std::string out;
+    ASSERT_TRUE(AppendLabVelocimeterLine(out, record, current, {}));
+    EXPECT_EQ(out, FormatLine("%8d%s%s%s%8.4f%s%5d%s%6.1f%s%5d\n", 2, S, "00000000", S, 0.005, S, 0,
+                              S, -HUGE_VAL, S, 42));
+}
+
 TEST(SensorLineTest, SystemDataLineWithAndWithoutAttitude) {
     RecordBuilder r(0x11, 28);
     r.Clock({0x07, 0x09, 0x05, 0x14, 0x21, 0x03})
