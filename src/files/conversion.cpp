@@ -210,6 +210,10 @@ bool ConversionRun::Write(OutputKind kind, const std::string& text, int index, i
 
 void ConversionRun::NoteOutput(OutputKind kind, ColumnTable columns) {
     if (kind == OutputKind::Header || kind == OutputKind::StateLog) return;
+    // Once per kind and column table: this runs for every line.
+    const auto key = static_cast<std::size_t>(kind);
+    if (key < noted_.size() && noted_[key] == static_cast<int>(columns) + 1) return;
+    if (key < noted_.size()) noted_[key] = static_cast<int>(columns) + 1;
     const std::string path = OutputPath(outputs_.Base(), kind, 0, 0);
     for (const HeaderOutputFile& file : described_) {
         if (file.path == path) return;

@@ -2,6 +2,7 @@
 // The state of one conversion run: the outputs, the decoders, the line formatters, the checksum
 // control and the counters. Used by Convert only.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -106,6 +107,7 @@ private:
     std::vector<std::uint8_t> interpolated_;
     std::vector<std::uint8_t> unverified_;
     std::vector<HeaderOutputFile> described_;
+    std::array<int, 32> noted_{};  // per output kind: the column table noted + 1
 };
 
 }  // namespace hydrel
