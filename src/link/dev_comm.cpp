@@ -165,7 +165,8 @@ bool CDevComm::ServePauseRequest() {
 }
 
 void CDevComm::AcquisitionLoop() {
-    port_->PurgeRx();
+    // The input was purged when the comm event was enabled, before the thread started: a
+    // purge here would race with bytes that arrive once StartAcquisition has returned.
     while (running_.load()) {
         if (ServePauseRequest()) continue;
         std::size_t received = 0;

@@ -25,6 +25,8 @@
 #include "data/system_time.h"
 #include "link/link_timing.h"
 #include "link/modem.h"
+#include "link/online_stream.h"
+#include "link/recorder.h"
 
 namespace hydrel::link {
 
@@ -163,11 +165,19 @@ public:
     bool AdoptConfiguration(CTsConf& planned, int plannedFrequencyKhz);
 
     // --- Online stream, recorder access, recording --------------------------------------------
-    // (declared by those parts of the link as they need)
+    // The online stream (record objects, start and stop, the recording writers) and the
+    // recorder (file table, transfers, erase).
+    COnlineStream& Online() { return online_; }
+    CRecorder& Recorder() { return recorder_; }
 
 protected:
+    // The acquisition thread's blocks go to the online stream.
+    void ProcessBlock(const std::uint8_t* data, std::size_t size,
+                      std::chrono::system_clock::time_point received) override {
+        online_.ProcessBlock(data, size, received);
+    }
     // Called when AdoptConfiguration has taken a new user record: the record objects follow.
-    virtual void PrepareRecordObjects() {}
+    virtual void PrepareRecordObjects() { online_.PrepareRecordObjects(); }
 
 private:
     // One attempt of SendCommand's send step.
@@ -227,6 +237,10 @@ private:
     int beams_ = 3;
     int cells_ = 1;
     std::function<void()> headFollowUp_;
+
+    // The parts of the link built on the above (constructed last, destroyed first).
+    COnlineStream online_{*this};
+    CRecorder recorder_{*this};
 };
 
 }  // namespace hydrel::link

@@ -1,6 +1,7 @@
 // Connecting to the instrument: opening the port, finding its mode and line speed,
 // identifying it and reading its configuration; disconnecting.
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -35,6 +36,7 @@ bool CTsComm::Connect(bool retrieve) {
     ClearError();
     cancelled_ = false;
     connectBaud_ = BaudRate();
+    recorder_.ForgetCrcReadSupport();
 
     // The failure of a step: the step's own reason (if any) before the error text that led to it.
     const auto fail = [this](std::uint32_t code, std::string_view own) {
@@ -167,9 +169,15 @@ bool CTsComm::ConnectForRetrieval() {
     return true;
 }
 
-CTsComm::FileConfiguration CTsComm::ReadNewestFileConfiguration(config::ConfigSetBytes&) {
-    // The recorder part of the link is not joined yet: no file table can be read.
-    return FileConfiguration::kNoFiles;
+CTsComm::FileConfiguration CTsComm::ReadNewestFileConfiguration(config::ConfigSetBytes& records) {
+    const std::int16_t files = recorder_.ReadFAT();
+    if (files <= 0) return FileConfiguration::kNoFiles;
+    if (!recorder_.ReadFileConfig(files - 1)) return FileConfiguration::kUnreadable;
+    const std::span<const std::uint8_t> bytes = recorder_.FileConfigBytes(files - 1);
+    if (bytes.size() < records.size()) return FileConfiguration::kUnreadable;
+    std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(records.size()),
+              records.begin());
+    return FileConfiguration::kRead;
 }
 
 bool CTsComm::Disconnect() {

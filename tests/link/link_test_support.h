@@ -61,6 +61,11 @@ struct SimBench {
         link.Port()->Configure(linkBaud, 8, platform::kParityNone, platform::kStopBitsOne,
                                platform::kFlowNone, 1000, 1000);
     }
+    // Short waits for the cases where the instrument does not answer.
+    void Impatient() {
+        link.SetCommTimeout(300);
+        link.Port()->SetReadTimeouts(0, link.Port()->GetReadTimeouts().multiplier, 100);
+    }
     std::vector<std::string> Commands() { return instrument.Log().Commands(); }
     bool Sent(std::string_view command) {
         const auto commands = Commands();
