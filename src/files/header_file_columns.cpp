@@ -24,7 +24,9 @@ struct Column {
 using Columns = std::vector<Column>;
 
 void Add(Columns& to, std::initializer_list<Column> columns) {
-    to.insert(to.end(), columns.begin(), columns.end());
+    // Element by element: GCC 12 at -O3 misreads a range insert from an initializer list as an
+    // out-of-bounds copy.
+    for (const Column& column : columns) to.push_back(column);
 }
 
 const std::initializer_list<Column> kTimeColumns = {

@@ -233,7 +233,9 @@ void WriteProcessingSection(HeaderText& text, const CTsConf& conf) {
     text.Line("Wave Direction", "%s\n", word(kWaveDirection) == kDirectionFrom ? "From" : "To");
     std::string beams;
     for (unsigned beam = 0; beam < kWaveBeams; ++beam) {
-        if (word(kBeamsIncluded) & (1u << beam)) beams += " " + std::to_string(beam + 1);
+        if (!(word(kBeamsIncluded) & (1u << beam))) continue;
+        beams += ' ';
+        beams += std::to_string(beam + 1);
     }
     // This label is one character short of the others; the beam list starts with a blank.
     text.Printf("Beams Included                       %s\n", beams.c_str());
