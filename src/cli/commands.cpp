@@ -3,10 +3,18 @@
 
 #include "cli/command.h"
 #include "cli/convert_command.h"
+#include "cli/instrument_options.h"
 #include "cli/plan_command.h"
 #include "cli/version.h"
 
 namespace hydrel::cli {
+
+// The recorder and online commands.
+int FilesCommand(std::span<const std::string> args, Streams& io);
+int DownloadCommand(std::span<const std::string> args, Streams& io);
+int EraseCommand(std::span<const std::string> args, Streams& io);
+int OnlineCommand(std::span<const std::string> args, Streams& io);
+
 namespace {
 
 int VersionCommand(std::span<const std::string>, Streams& io) {
@@ -22,6 +30,13 @@ constexpr std::array kCommands{
     Command{"repair", "copy a data file behind a complete configuration", RepairCommand},
     Command{"truncate", "copy a data file up to its first time discrepancy", TruncateCommand},
     Command{"merge", "join SD memory card logger files into one data file", MergeCommand},
+    Command{"status", "connect and show the instrument's identity, battery, clock, recorder",
+            StatusCommand},
+    Command{"clock", "show the instrument clock, or set it and read it back", ClockCommand},
+    Command{"files", "list the files on the instrument's recorder", FilesCommand},
+    Command{"download", "download a recorder file to disk", DownloadCommand},
+    Command{"erase", "erase the instrument's recorder", EraseCommand},
+    Command{"online", "collect data online, print and record it", OnlineCommand},
 };
 
 void PrintUsage(std::ostream& out) {

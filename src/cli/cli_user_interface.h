@@ -1,0 +1,74 @@
+#pragma once
+// The boundary to people on a terminal: messages and questions on stderr, questions answered
+// by --yes or from the terminal (or "no" when nobody can answer), a progress bar on stderr
+// when it is a terminal (status lines otherwise), and Ctrl+C as the Cancel button.
+
+#include <atomic>
+#include <csignal>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+#include "link/user_interface.h"
+
+namespace hydrel::cli {
+
+class CliUserInterface final : public link::UserInterface {
+public:
+    // `in` (may be null) is where answers are read when `yes` is not set; `terminal` draws a
+    // progress bar in place instead of writing status lines.
+    CliUserInterface(std::ostream& err, std::istream* in, bool yes, bool terminal);
+
+    link::MessageAnswer MessageBox(std::string_view text, link::MessageButtons buttons) override;
+    void ShowProgress(std::string_view text) override;
+    bool ProgressShown() const override { return shown_; }
+    void SetProgressText(std::string_view text) override;
+    void SetProgressRange(int lower, int upper) override;
+    void SetProgressStep(int step) override { step_ = step; }
+    void SetProgressPosition(int position) override;
+    int ProgressPosition() const override { return position_; }
+    void StepProgress() override;
+    void FillProgress() override;
+    // True once after Ctrl+C (while an InterruptAsCancel is in force).
+    bool CancelPressed() override;
+    void WaitForOk() override {}
+    void CloseProgress() override;
+    void SetWaitCursor(bool) override {}
+    void SetStatusPane(int, std::string_view) override {}
+
+private:
+    void Draw();
+    void EndBarLine();
+
+    std::ostream& err_;
+    std::istream* in_;
+    bool yes_;
+    bool terminal_;
+    bool shown_ = false;
+    bool barDrawn_ = false;
+    std::string text_;
+    int lower_ = 0;
+    int upper_ = 100;
+    int step_ = 1;
+    int position_ = 0;
+};
+
+// While alive, Ctrl+C presses the Cancel button of the CliUserInterface instead of ending the
+// program; a second Ctrl+C before the first was taken ends it as usual.
+class InterruptAsCancel {
+public:
+    InterruptAsCancel();
+    ~InterruptAsCancel();
+    InterruptAsCancel(const InterruptAsCancel&) = delete;
+    InterruptAsCancel& operator=(const InterruptAsCancel&) = delete;
+
+    // True (once) when Ctrl+C was pressed since the last call.
+    static bool TakeRequest();
+    // Whether Ctrl+C was pressed and not yet taken (for loops that end on it).
+    static bool Requested();
+
+private:
+    struct sigaction previous_ {};
+};
+
+}  // namespace hydrel::cli

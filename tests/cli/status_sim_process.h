@@ -1,0 +1,128 @@
+#pragma once
+// End-to-end benches of the instrument commands: the built hydrel-sim on a pseudo-terminal as
+// the instrument, and the built hydrel-cli (or its command table in this process) as the
+// program, talking through the real serial port code.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/command.h"
+
+extern char** environ;
+
+namespace hydrel::cli::test {
+
+// A child process with its standard output on a pipe.
+class ChildProcess {
+public:
+    ChildProcess() = default;
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    ~ChildProcess() { Stop(); }
+
+    bool Start(const std::vector<std::string>& argv) {
+        int pipeFds[2];
+        if (::pipe2(pipeFds, O_CLOEXEC) != 0) return false;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        const int error = ::posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(pipeFds[1]);
+        out_ = pipeFds[0];
+        if (error != 0) {
+            pid_ = -1;
+            return false;
+        }
+        return true;
+    }
+    // The next line of the child's output, waiting up to `timeoutMs`; empty on time-out or end.
+    std::string ReadLine(int timeoutMs = 10000) {
+        std::string line;
+        char c = 0;
+        while (true) {
+            pollfd p{out_, POLLIN, 0};
+            if (::poll(&p, 1, timeoutMs) <= 0 || ::read(out_, &c, 1) != 1) return line;
+            if (c == '\n') return line;
+            line += c;
+        }
+    }
+    // Everything the child writes until it ends.
+    std::string ReadAll() {
+        std::string all;
+        char buffer[4096];
+        ssize_t n = 0;
+        while ((n = ::read(out_, buffer, sizeof buffer)) > 0) all.append(buffer, n);
+        return all;
+    }
+    // The exit status once the child has ended by itself (-1 when it was killed).
+    int Wait() {
+        int status = 0;
+        if (pid_ > 0 && ::waitpid(pid_, &status, 0) == pid_) {
+            pid_ = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        return -1;
+    }
+    void Stop() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+        if (out_ >= 0) ::close(out_);
+        out_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+};
+
+// hydrel-sim serving on a pseudo-terminal, with the given extra options.
+class SimulatedInstrument {
+public:
+    explicit SimulatedInstrument(std::vector<std::string> options = {}) {
+        std::vector<std::string> argv{HYDREL_SIM_PATH, "--pty", "--sleep-after", "0"};
+        argv.insert(argv.end(), options.begin(), options.end());
+        if (process_.Start(argv)) device_ = process_.ReadLine();
+    }
+    // The pseudo-terminal's device path; empty when the simulator did not start.
+    const std::string& Device() const { return device_; }
+
+private:
+    ChildProcess process_;
+    std::string device_;
+};
+
+struct CliRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs hydrel-cli's command table in this process.
+inline CliRun RunCli(std::vector<std::string> args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    Streams io{out, err};
+    CliRun run;
+    run.exitCode = Run(args, io);
+    run.out = out.str();
+    run.err = err.str();
+    return run;
+}
+
+}  // namespace hydrel::cli::test
