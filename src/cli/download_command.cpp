@@ -1,0 +1,140 @@
+// hydrel-cli download: one recorder file to disk, whole or in parts, with a progress bar.
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+#include "cli/instrument_options.h"
+#include "link/download_plan.h"
+#include "link/link_errors.h"
+#include "link/recorder.h"
+
+namespace hydrel::cli {
+namespace {
+
+constexpr std::string_view kTool = "hydrel-cli download: ";
+constexpr std::string_view kExists = " already exists.\rDo you want to replace it?";
+
+void PrintHelp(std::ostream& out) {
+    out << "Usage: hydrel-cli download INDEX -o PATH [--split BYTES] [--header-each] [--no-crc]\n"
+           "                          [INSTRUMENT OPTIONS]\n\n"
+           "Downloads the recorder file INDEX (see 'hydrel-cli files') to PATH, a file or a\n"
+           "folder (the file is then named after the recorder file). The file begins with the\n"
+           "instrument's configuration records, as the data converter expects. Every block is\n"
+           "checked with its CRC and read again when damaged; the file is written as\n"
+           "PATH.partial and takes its name only when complete.\n\n"
+           "  --split BYTES   write parts of at most BYTES (whole kilobytes) as PATH_1, PATH_2...\n"
+           "  --header-each   every part begins with the configuration records (else the first)\n"
+           "  --no-crc        do not check the blocks' CRC\n\n"
+        << kInstrumentOptionsHelp
+        << "\nExit status: 0 done, 1 failed or cancelled, 2 wrong usage.\n";
+}
+
+bool ParseCount(const std::string& text, std::uint64_t& value) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    try {
+        value = std::stoull(text);
+    } catch (...) {
+        return false;
+    }
+    return value > 0;
+}
+
+}  // namespace
+
+int DownloadCommand(std::span<const std::string> args, Streams& io) {
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+        PrintHelp(io.out);
+        return kExitOk;
+    }
+    InstrumentOptions options;
+    std::vector<std::string> rest;
+    std::string error;
+    std::optional<std::uint64_t> index;
+    std::string output;
+    std::uint64_t split = 0;
+    bool headerEach = false;
+    bool crc = true;
+    if (ParseInstrumentOptions(args, options, rest, error)) {
+        for (std::size_t i = 0; i < rest.size() && error.empty(); ++i) {
+            const std::string& a = rest[i];
+            std::uint64_t n = 0;
+            if (a == "-o" && i + 1 < rest.size()) {
+                output = rest[++i];
+            } else if (a == "--split" && i + 1 < rest.size() && ParseCount(rest[i + 1], n)) {
+                split = n;
+                ++i;
+            } else if (a == "--header-each") {
+                headerEach = true;
+            } else if (a == "--no-crc") {
+                crc = false;
+            } else if (!index && (a == "0" || ParseCount(a, n))) {
+                index = a == "0" ? 0 : n;
+            } else {
+                error = "unexpected or incomplete argument '" + a + "'";
+            }
+        }
+    }
+    if (error.empty() && (!index || output.empty())) error = "INDEX and -o PATH are needed";
+    if (error.empty() && *index >= protocol::kFatFileSlots) error = "INDEX must be 0 to 30";
+    if (!error.empty()) {
+        io.err << kTool << error << "\nTry 'hydrel-cli download --help'.\n";
+        return kExitUsage;
+    }
+    InstrumentSession session;
+    if (!session.Prepare(options, io, error)) {
+        io.err << kTool << error << '\n';
+        return kExitUsage;
+    }
+    if (!session.Connect(io)) return kExitFailure;
+    link::CTsComm& link = session.Link();
+    link::CRecorder& recorder = link.Recorder();
+    if (recorder.LoadFileList() < 0) return session.Fail(io);
+    const int slot = static_cast<int>(*index);
+    if (!recorder.Fat()[static_cast<std::size_t>(slot)].Used()) {
+        io.err << kTool << "there is no file " << slot << " on the recorder\n";
+        link.Disconnect();
+        return kExitFailure;
+    }
+    std::filesystem::path path = output;
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        // A name from the instrument never leaves the chosen folder.
+        path /= link::SafeFileName(recorder.Slot(slot).name);
+    }
+    const std::filesystem::path first = split ? link::DownloadPartPath(path, 1) : path;
+    if (std::filesystem::exists(first, ec) &&
+        session.Ui().MessageBox(first.string() + std::string(kExists),
+                                link::MessageButtons::kYesNo) != link::MessageAnswer::kYes) {
+        io.err << kTool << "not replaced: " << first.string() << '\n';
+        link.Disconnect();
+        return kExitFailure;
+    }
+    // The question was asked here; the link need not ask again for the parts.
+    link.SetShowErrors(false);
+    recorder.SetTransferText("Downloading " + recorder.Slot(slot).name);
+    const auto start = std::chrono::steady_clock::now();
+    const int files = recorder.DownloadFile(slot, split != 0, headerEach, split, path, crc);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (files < 0) return session.Fail(io);
+    if (files == 0) {
+        io.err << kTool << "File is empty!\n";
+        link.Disconnect();
+        return kExitFailure;
+    }
+    const std::uint64_t bytes = recorder.FileSize(slot);
+    char line[160];
+    std::snprintf(line, sizeof line, "Downloaded %llu bytes in %.1f s to %d file(s): ",
+                  static_cast<unsigned long long>(bytes), seconds, files);
+    io.out << line
+           << (split && files > 1 ? link::DownloadPartPath(path, 1).string() + " ..."
+                                  : path.string())
+           << '\n';
+    link.Disconnect();
+    return kExitOk;
+}
+
+}  // namespace hydrel::cli

@@ -1,0 +1,151 @@
+// hydrel-cli online: online data collection (start kind 1), one line per record, optionally
+// recorded to disk; stops on Ctrl+C or after a given time and leaves the instrument in command
+// mode.
+
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <ostream>
+#include <string>
+
+#include "cli/instrument_options.h"
+#include "link/message_sink.h"
+#include "link/online_stream.h"
+
+namespace hydrel::cli {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::string_view kTool = "hydrel-cli online: ";
+// How often the loop looks for Ctrl+C and the end of the run between messages.
+constexpr auto kMessageWait = 200ms;
+
+void PrintHelp(std::ostream& out) {
+    out << "Usage: hydrel-cli online [--seconds N] [--binary BASE] [--ascii BASE] [--file-mark]\n"
+           "                        [INSTRUMENT OPTIONS]\n\n"
+           "Starts online data collection and prints one line per record announced by the\n"
+           "instrument link (time, velocities, amplitudes, battery, heading, pitch, roll,\n"
+           "pressure, temperature). Stops on Ctrl+C or after N seconds and leaves the\n"
+           "instrument in command mode.\n\n"
+           "  --binary BASE   record the received stream to BASE.hyq (configuration first)\n"
+           "  --ascii BASE    write the text of each record to BASE.hya\n"
+           "                  (--binary and --ascii share one base name)\n"
+           "  --file-mark     mark the recording with a \"File mark\" annotation\n\n"
+        << kInstrumentOptionsHelp
+        << "\nExit status: 0 done, 1 the instrument could not be reached, refused, or the\n"
+           "recording failed, 2 wrong usage.\n";
+}
+
+void PrintRecord(link::CTsComm& link, std::uint64_t identifier, std::ostream& out) {
+    std::lock_guard lock(link.RecordLock());
+    const CSensorData& s = link.Online().Sensor();
+    const CCurrentData& c = link.Online().Current();
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "%s  id 0x%02llX  v %7.3f %7.3f %7.3f  a %3d %3d %3d  bat %5.1f  hdg %5.1f  "
+                  "pit %5.1f  rol %5.1f  p %7.3f  t %6.2f",
+                  s.RecordClock.Format("%Y-%m-%d %H:%M:%S").c_str(),
+                  static_cast<unsigned long long>(identifier), c.Velocity(0, 0), c.Velocity(1, 0),
+                  c.Velocity(2, 0), c.Amplitude(0, 0), c.Amplitude(1, 0), c.Amplitude(2, 0),
+                  s.Battery, s.Heading, s.Pitch, s.Roll, s.Pressure, s.Temperature);
+    out << line << std::endl;
+}
+
+}  // namespace
+
+int OnlineCommand(std::span<const std::string> args, Streams& io) {
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+        PrintHelp(io.out);
+        return kExitOk;
+    }
+    InstrumentOptions options;
+    std::vector<std::string> rest;
+    std::string error;
+    long seconds = 0;
+    std::string binaryBase, asciiBase;
+    bool fileMark = false;
+    if (ParseInstrumentOptions(args, options, rest, error)) {
+        for (std::size_t i = 0; i < rest.size() && error.empty(); ++i) {
+            const std::string& a = rest[i];
+            const bool hasValue = i + 1 < rest.size();
+            if (a == "--seconds" && hasValue) {
+                char* end = nullptr;
+                seconds = std::strtol(rest[++i].c_str(), &end, 10);
+                if (*end != '\0' || seconds <= 0) error = "--seconds needs a positive number";
+            } else if (a == "--binary" && hasValue) {
+                binaryBase = rest[++i];
+            } else if (a == "--ascii" && hasValue) {
+                asciiBase = rest[++i];
+            } else if (a == "--file-mark") {
+                fileMark = true;
+            } else {
+                error = "unexpected or incomplete argument '" + a + "'";
+            }
+        }
+    }
+    if (error.empty() && !binaryBase.empty() && !asciiBase.empty() && binaryBase != asciiBase)
+        error = "--binary and --ascii share one base name";
+    if (!error.empty()) {
+        io.err << kTool << error << "\nTry 'hydrel-cli online --help'.\n";
+        return kExitUsage;
+    }
+    InstrumentSession session;
+    if (!session.Prepare(options, io, error)) {
+        io.err << kTool << error << '\n';
+        return kExitUsage;
+    }
+    link::QueuedMessageSink sink;
+    session.Link().SetMessageSink(&sink);
+    if (!session.Connect(io)) return kExitFailure;
+    link::CTsComm& link = session.Link();
+    link::CRecording& recording = link.Online().Recording();
+    const std::string base = binaryBase.empty() ? asciiBase : binaryBase;
+    recording.SetBinaryFormat(!binaryBase.empty());
+    recording.SetAsciiFormat(!asciiBase.empty());
+    if (!base.empty()) {
+        // Ask before an existing recording file is replaced, ASCII as well as binary.
+        std::error_code ec;
+        for (const auto& file : recording.OutputFiles(base)) {
+            if (std::filesystem::exists(file, ec) &&
+                session.Ui().MessageBox(
+                    file.string() + " already exists.\rDo you want to replace it?",
+                    link::MessageButtons::kYesNo) != link::MessageAnswer::kYes) {
+                io.err << kTool << "not replaced: " << file.string() << '\n';
+                link.Disconnect();
+                return kExitFailure;
+            }
+        }
+    }
+    if (!link.Online().StartMeasurement(link::kStartOnline)) return session.Fail(io);
+    if (!base.empty() && !recording.StartRecording(base, false, false, fileMark)) {
+        io.err << kTool << "Failed to start data recording! " << recording.StopReason() << '\n';
+        link.Online().StopMeasurement();
+        link.Disconnect();
+        return kExitFailure;
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    bool recordingFailed = false;
+    while (!InterruptAsCancel::Requested()) {
+        if (seconds > 0 && std::chrono::steady_clock::now() >= end) break;
+        const auto message = sink.Take(kMessageWait);
+        if (message && message->id == link::kWmDataRecord)
+            PrintRecord(link, message->wParam, io.out);
+        if (message && message->id == link::kWmLinkError)
+            io.err << kTool
+                   << (message->lParam == link::kLinkErrorChecksum ? "Checksum error"
+                                                                   : "Data buffer overflow")
+                   << '\n';
+        if (!base.empty() && !recording.RecordingOn() && !recordingFailed) {
+            recordingFailed = true;
+            io.err << kTool << "recording stopped: " << recording.StopReason() << '\n';
+        }
+    }
+    InterruptAsCancel::TakeRequest();
+    if (!link.Online().StopMeasurement()) return session.Fail(io);
+    io.out << "Stopped; the instrument is in command mode.\n";
+    link.Disconnect();
+    return recordingFailed ? kExitFailure : kExitOk;
+}
+
+}  // namespace hydrel::cli
