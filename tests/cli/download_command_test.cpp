@@ -1,0 +1,99 @@
+// hydrel-cli files, download and erase end to end against hydrel-sim on a pseudo-terminal.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "cli/status_sim_process.h"
+
+namespace hydrel::cli::test {
+namespace {
+
+constexpr std::size_t kHead = 784;
+
+bool Has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+std::vector<char> ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct Folder {
+    Folder() {
+        path = std::filesystem::temp_directory_path() /
+               ("hydrel-cli-download-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~Folder() { std::filesystem::remove_all(path); }
+    std::filesystem::path path;
+};
+
+// A generated data file for the simulator's recorder.
+std::filesystem::path MakeDataFile(const Folder& folder, int records) {
+    const auto path = folder.path / "source.hyq";
+    ChildProcess make;
+    EXPECT_TRUE(make.Start(
+        {HYDREL_SIM_PATH, "make-file", path.string(), "--records", std::to_string(records)}));
+    make.ReadAll();
+    EXPECT_EQ(make.Wait(), 0);
+    return path;
+}
+
+TEST(DownloadCommand, ListsDownloadsByteIdenticalAndErases) {
+    Folder folder;
+    const auto source = MakeDataFile(folder, 300);
+    SimulatedInstrument sim({"--recorder", source.string()});
+    ASSERT_FALSE(sim.Device().empty());
+
+    const CliRun files = RunCli({"files", "--port", sim.Device()});
+    ASSERT_EQ(files.exitCode, kExitOk) << files.err;
+    const auto sourceBytes = ReadFile(source);
+    const std::size_t dataBytes = sourceBytes.size() - kHead;
+    EXPECT_TRUE(Has(files.out, "    0  ")) << files.out;
+    EXPECT_TRUE(Has(files.out, std::to_string(dataBytes))) << files.out;
+
+    const auto target = folder.path / "copy.hyq";
+    const CliRun download =
+        RunCli({"download", "0", "-o", target.string(), "--port", sim.Device()});
+    ASSERT_EQ(download.exitCode, kExitOk) << download.err;
+    EXPECT_TRUE(Has(download.out, "Downloaded " + std::to_string(dataBytes) + " bytes"));
+    const auto copy = ReadFile(target);
+    ASSERT_EQ(copy.size(), sourceBytes.size());
+    // The data are byte-identical; the head is the file's configuration.
+    EXPECT_TRUE(std::equal(sourceBytes.begin() + kHead, sourceBytes.end(), copy.begin() + kHead));
+    EXPECT_TRUE(std::equal(sourceBytes.begin(), sourceBytes.begin() + 272, copy.begin()));
+
+    const CliRun parts = RunCli({"download", "0", "-o", (folder.path / "part.hyq").string(),
+                                 "--split", "4096", "--port", sim.Device()});
+    ASSERT_EQ(parts.exitCode, kExitOk) << parts.err;
+    EXPECT_TRUE(std::filesystem::exists(folder.path / "part_1.hyq"));
+    EXPECT_EQ(ReadFile(folder.path / "part_1.hyq").size(), kHead + 4096);
+
+    // An existing file is not replaced without --yes.
+    const CliRun again = RunCli({"download", "0", "-o", target.string(), "--port", sim.Device()});
+    EXPECT_EQ(again.exitCode, kExitFailure);
+
+    const CliRun refused = RunCli({"erase", "--port", sim.Device()});
+    EXPECT_EQ(refused.exitCode, kExitFailure);
+    const CliRun erase = RunCli({"erase", "--yes", "--port", sim.Device()});
+    ASSERT_EQ(erase.exitCode, kExitOk) << erase.err;
+    const CliRun empty = RunCli({"files", "--port", sim.Device()});
+    ASSERT_EQ(empty.exitCode, kExitOk);
+    EXPECT_FALSE(Has(empty.out, "    0  ")) << empty.out;
+}
+
+TEST(DownloadCommand, WrongUsageIsRefusedBeforeConnecting) {
+    EXPECT_EQ(RunCli({"download", "--port", "/dev/null"}).exitCode, kExitUsage);
+    EXPECT_EQ(RunCli({"download", "31", "-o", "x", "--port", "/dev/null"}).exitCode, kExitUsage);
+    EXPECT_EQ(RunCli({"download", "1", "-o", "x", "--split", "none"}).exitCode, kExitUsage);
+    EXPECT_EQ(RunCli({"download", "--help"}).exitCode, kExitOk);
+}
+
+}  // namespace
+}  // namespace hydrel::cli::test
