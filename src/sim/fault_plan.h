@@ -3,6 +3,7 @@
 // be exercised on purpose: a corrupted block checksum, a line that goes dead, a refused command,
 // slow answers.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -26,6 +27,11 @@ struct FaultPlan {
     bool badFatEntry = false;
     // The data logger board never enters its upgrade mode: it keeps reporting "running".
     bool loggerStuck = false;
+    // The firmware read-back ("FW") differs from the installed image in one byte.
+    bool corruptFirmwareReadBack = false;
+    // The firmware read-back ends this many bytes early, and its closing acknowledge comes
+    // after a pause, as from a boot loader that lost bytes.
+    std::size_t shortFirmwareReadBack = 0;
 
     std::int64_t DelayFor(const std::string& command) const {
         const auto it = commandDelayMs.find(command);

@@ -32,6 +32,8 @@ constexpr std::int16_t kErrorTooManyCells = 17;
 constexpr std::int16_t kErrorInvalidUserConfiguration = 101;
 constexpr std::int16_t kErrorImmNotPresent = 103;
 constexpr std::int16_t kErrorHeadChecksum = 204;
+// A firmware read-back that lost bytes ends after this pause.
+constexpr std::int64_t kShortReadBackPauseMs = 1500;
 // "TS" with this word puts the instrument into transparent mode to the data logger board.
 constexpr std::uint16_t kTransparentToLogger = 3;
 // Arguments of the logger's upgrade entry and status request, and of the logger file list.
@@ -524,7 +526,24 @@ void Instrument::OnUpgrade(const Command& c) {
     Log(c, "receiving image");
 }
 
-void Instrument::OnReadFirmware(const Command& c) { Reply(c, firmware_.Code()); }
+void Instrument::OnReadFirmware(const Command& c) {
+    // The command is acknowledged first; the image follows and a second acknowledge ends it.
+    std::vector<std::uint8_t> code = firmware_.Code();
+    if (faults_.corruptFirmwareReadBack && !code.empty()) code[code.size() / 2] ^= 0x5A;
+    const std::size_t dropped = std::min(faults_.shortFirmwareReadBack, code.size());
+    code.resize(code.size() - dropped);
+    std::vector<std::uint8_t> bytes(protocol::kAck.begin(), protocol::kAck.end());
+    bytes.insert(bytes.end(), code.begin(), code.end());
+    const std::int64_t delay = faults_.DelayFor(c.code);
+    if (dropped > 0) {
+        Queue(std::move(bytes), delay);
+        Queue({protocol::kAck.begin(), protocol::kAck.end()}, delay + kShortReadBackPauseMs);
+    } else {
+        bytes.insert(bytes.end(), protocol::kAck.begin(), protocol::kAck.end());
+        Queue(std::move(bytes), delay);
+    }
+    Log(c, "ack + " + std::to_string(code.size()) + " bytes + ack");
+}
 
 void Instrument::OnFirmwareCrc(const Command& c) { Reply(c, Word(firmware_.Crc())); }
 

@@ -470,7 +470,7 @@ TEST(Instrument, BootLoaderTakesImageAndReportsItsCrc) {
     EXPECT_TRUE(bench.Send(Bytes(image.end() - 2, image.end())).empty());
     EXPECT_EQ(bench.Advance(500), Ack());
     EXPECT_EQ(bench.Send("CR"), Cat(Word(crc), Ack()));
-    EXPECT_EQ(bench.Send("FW"), Cat(image, Ack()));
+    EXPECT_EQ(bench.Send("FW"), Cat(Cat(Ack(), image), Ack()));
     EXPECT_EQ(bench.Send("BUUPGX"), Nak());
     EXPECT_EQ(bench.Send("BUUPGR"), Ack());
     EXPECT_EQ(bench.Mode(), 2);
@@ -484,7 +484,7 @@ TEST(Instrument, FullSizeImageIsTakenWithoutWaiting) {
     EXPECT_EQ(bench.Send(image), Ack());
     EXPECT_EQ(bench.instrument.Firmware().Size(), protocol::kFirmwareMainPartMax);
     // Read back: the 64 blocks, without the CRC word that followed them.
-    EXPECT_EQ(bench.Send("FW"), Cat(Bytes(protocol::kFirmwareImageMax, 0x3C), Ack()));
+    EXPECT_EQ(bench.Send("FW"), Cat(Cat(Ack(), Bytes(protocol::kFirmwareImageMax, 0x3C)), Ack()));
 }
 
 TEST(Instrument, LoggerBoardUpgradeThroughTransparentMode) {
