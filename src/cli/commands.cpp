@@ -14,6 +14,10 @@ int FilesCommand(std::span<const std::string> args, Streams& io);
 int DownloadCommand(std::span<const std::string> args, Streams& io);
 int EraseCommand(std::span<const std::string> args, Streams& io);
 int OnlineCommand(std::span<const std::string> args, Streams& io);
+// The service commands.
+int FirmwareCommand(std::span<const std::string> args, Streams& io);
+int PortsCommand(std::span<const std::string> args, Streams& io);
+int ImmImpedanceCommand(std::span<const std::string> args, Streams& io);
 
 namespace {
 
@@ -37,6 +41,9 @@ constexpr std::array kCommands{
     Command{"download", "download a recorder file to disk", DownloadCommand},
     Command{"erase", "erase the instrument's recorder", EraseCommand},
     Command{"online", "collect data online, print and record it", OnlineCommand},
+    Command{"firmware", "upgrade the instrument's firmware from a .bin file", FirmwareCommand},
+    Command{"ports", "list the serial ports of this computer", PortsCommand},
+    Command{"imm-impedance", "measure the inductive coupler's impedance", ImmImpedanceCommand},
 };
 
 void PrintUsage(std::ostream& out) {

@@ -1,0 +1,90 @@
+// hydrel-cli firmware: upgrade the instrument's firmware from a firmware file.
+
+#include <charconv>
+#include <ostream>
+#include <string>
+
+#include "cli/instrument_options.h"
+#include "link/firmware_upgrade.h"
+
+namespace hydrel::cli {
+namespace {
+
+// The highest rate an upgrade runs at.
+constexpr std::uint32_t kHighestUpgradeRate = 115200;
+constexpr std::string_view kEraseWarning =
+    "Please be aware that all data on the recorder\rwill be erased when upgrading "
+    "firmware.\r\rPress Cancel to abort.";
+
+void PrintHelp(std::ostream& out) {
+    out << "Usage: hydrel-cli firmware FILE.bin [--rate N] [INSTRUMENT OPTIONS]\n\n"
+           "Upgrades the instrument's firmware from FILE.bin. The file is checked whole first\n"
+           "(its name against the instrument, its layout and its CRC words); a file that fails\n"
+           "is refused before anything is sent. The image is then sent at --rate (at most\n"
+           "115200 Bd; default the connection's rate), verified by the instrument's CRC or by\n"
+           "reading it back, and booted. ALL DATA ON THE RECORDER ARE ERASED: the command asks\n"
+           "first unless --yes is given. An upgrade that fails midway leaves the instrument in\n"
+           "its boot loader; running the command again completes it.\n\n"
+        << kInstrumentOptionsHelp
+        << "\nExit status: 0 upgraded, 1 refused or failed, 2 wrong usage.\n";
+}
+
+}  // namespace
+
+int FirmwareCommand(std::span<const std::string> args, Streams& io) {
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+        PrintHelp(io.out);
+        return kExitOk;
+    }
+    InstrumentOptions options;
+    std::vector<std::string> rest;
+    std::string error;
+    std::string file;
+    std::optional<std::uint32_t> rate;
+    if (ParseInstrumentOptions(args, options, rest, error)) {
+        for (std::size_t i = 0; i < rest.size() && error.empty(); ++i) {
+            if (rest[i] == "--rate" && i + 1 < rest.size()) {
+                std::uint32_t value = 0;
+                const std::string& text = rest[++i];
+                const auto [end, ec] =
+                    std::from_chars(text.data(), text.data() + text.size(), value);
+                if (ec != std::errc() || end != text.data() + text.size() || value < 300)
+                    error = "--rate: '" + text + "' is no line speed";
+                rate = value;
+            } else if (file.empty() && rest[i].rfind("--", 0) != 0) {
+                file = rest[i];
+            } else {
+                error = "unexpected argument '" + rest[i] + "'";
+            }
+        }
+        if (error.empty() && file.empty()) error = "no firmware file given";
+    }
+    if (!error.empty()) {
+        io.err << "hydrel-cli firmware: " << error << "\nTry 'hydrel-cli firmware --help'.\n";
+        return kExitUsage;
+    }
+    InstrumentSession session;
+    if (!session.Prepare(options, io, error)) {
+        io.err << "hydrel-cli firmware: " << error << '\n';
+        return kExitUsage;
+    }
+    if (session.Ui().MessageBox(kEraseWarning, link::MessageButtons::kOkCancel) !=
+        link::MessageAnswer::kOk)
+        return kExitFailure;
+    if (!session.Connect(io)) return kExitFailure;
+    link::CTsComm& link = session.Link();
+    const std::uint32_t upgradeRate = std::min(rate.value_or(link.BaudRate()), kHighestUpgradeRate);
+    link::CFirmwareUpgrade upgrade(link);
+    if (!upgrade.UpgradeFirmware(file, upgradeRate)) {
+        if (link.ErrorText().empty()) {
+            link.Disconnect();
+            return kExitFailure;
+        }
+        return session.Fail(io);
+    }
+    io.out << "Firmware upgraded from " << file << '\n';
+    link.Disconnect();
+    return kExitOk;
+}
+
+}  // namespace hydrel::cli

@@ -1,0 +1,79 @@
+// hydrel-cli firmware, ports and imm-impedance end to end against hydrel-sim on a
+// pseudo-terminal.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "cli/status_sim_process.h"
+#include "data/crc16.h"
+
+namespace hydrel::cli::test {
+namespace {
+
+bool Has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// A firmware file named `name` in the temporary folder: an image and its CRC word.
+std::filesystem::path WriteFirmware(const std::string& name, bool damaged) {
+    std::vector<std::uint8_t> bytes(20000);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 131);
+    const std::uint16_t crc = Crc16Xmodem(bytes.data(), bytes.size());
+    bytes.push_back(static_cast<std::uint8_t>(crc));
+    bytes.push_back(static_cast<std::uint8_t>(crc >> 8));
+    if (damaged) bytes[100] ^= 1;
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("hydrel_cli_fw_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const auto path = folder / name;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+
+TEST(FirmwareCommand, UpgradesTheInstrument) {
+    SimulatedInstrument sim;
+    ASSERT_FALSE(sim.Device().empty());
+    const auto file = WriteFirmware("HYDREL_337.bin", false);
+    const CliRun run = RunCli({"firmware", file.string(), "--port", sim.Device(), "--yes"});
+    EXPECT_EQ(run.exitCode, kExitOk) << run.err;
+    EXPECT_TRUE(Has(run.out, "Firmware upgraded from")) << run.out;
+    EXPECT_TRUE(Has(run.err, "Successful firmware upgrade!")) << run.err;
+    std::filesystem::remove_all(file.parent_path());
+}
+
+TEST(FirmwareCommand, RefusesADamagedFile) {
+    SimulatedInstrument sim;
+    ASSERT_FALSE(sim.Device().empty());
+    const auto file = WriteFirmware("HYDREL_337.bin", true);
+    const CliRun run = RunCli({"firmware", file.string(), "--port", sim.Device(), "--yes"});
+    EXPECT_EQ(run.exitCode, kExitFailure);
+    EXPECT_TRUE(Has(run.err, "CRC checksum differs!")) << run.err;
+    EXPECT_TRUE(Has(run.err, "Invalid or corrupted file.")) << run.err;
+    std::filesystem::remove_all(file.parent_path());
+}
+
+TEST(FirmwareCommand, NeedsAFile) {
+    const CliRun run = RunCli({"firmware", "--port", "/dev/null"});
+    EXPECT_EQ(run.exitCode, kExitUsage);
+}
+
+TEST(PortsCommand, ListsAndExits) {
+    const CliRun run = RunCli({"ports"});
+    EXPECT_EQ(run.exitCode, kExitOk);
+    EXPECT_TRUE(Has(run.out, "High-rate adapter driver: ")) << run.out;
+}
+
+TEST(ImmImpedanceCommand, AnInstrumentWithoutModemRefuses) {
+    SimulatedInstrument sim;
+    ASSERT_FALSE(sim.Device().empty());
+    const CliRun run = RunCli({"imm-impedance", "--port", sim.Device()});
+    EXPECT_EQ(run.exitCode, kExitFailure);
+    EXPECT_TRUE(Has(run.err, "(GetIMMImpedance)")) << run.err;
+}
+
+}  // namespace
+}  // namespace hydrel::cli::test
