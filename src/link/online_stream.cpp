@@ -58,8 +58,6 @@ constexpr std::string_view kTextRtcProblem =
     "\rPlease see the Brenvik web site for help\ror contact Brenvik for further instructions.";
 constexpr std::string_view kTextInvalidImm =
     "Invalid IMM configuration!\r\rThe deployment will be stopped.";
-constexpr std::string_view kTextNoDistanceMode =
-    "Unable to enter data acquisition mode!\r\rThe firmware does not support Distance mode.";
 
 // The port's receive time as the computer's local calendar time.
 CSystemTime LocalTime(std::chrono::system_clock::time_point time) {
@@ -220,7 +218,7 @@ bool COnlineStream::SendStart(int kind) {
     WaitCursor cursor(link_.Ui());
     if (!link_.SendCommand(waitAck, timeout, command.data(), command.size(), nullptr, 0, true)) {
         if (type == InstrumentType::Microla) {
-            link_.SetError(kErrNoDistanceMode, std::string(kTextNoDistanceMode));
+            link_.SetError(kErrNoDistanceMode, ErrorReason(kErrNoDistanceMode));
         } else {
             link_.SetError(kErrNoAcquisitionMode, ErrorReason(kErrNoAcquisitionMode));
         }

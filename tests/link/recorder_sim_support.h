@@ -48,7 +48,7 @@ struct TempFolder {
 struct RecorderBench : SimBench {
     explicit RecorderBench(sim::InstrumentOptions options = QuietInstrument(),
                            sim::FaultPlan faults = {})
-        : SimBench(std::move(options), std::move(faults), 115200) {}
+        : SimBench(std::move(options), std::move(faults)) {}
 
     // Adds a recorder file of `data` with the instrument's configuration.
     void AddFile(const std::string& name, const Bytes& data, bool wrap = false) {
