@@ -36,7 +36,9 @@ std::vector<AddressRange> RecorderRanges(std::uint64_t start, std::uint64_t size
 }
 
 std::filesystem::path DownloadPartPath(const std::filesystem::path& path, std::uint64_t number) {
-    const std::string suffix = "_" + std::to_string(number);
+    // Appended piecewise: GCC 12 at -O3 misreads "literal" + string as an overlapping copy.
+    std::string suffix = "_";
+    suffix += std::to_string(number);
     std::filesystem::path name = path.filename();
     const std::string text = name.string();
     const std::size_t dot = text.rfind('.');
