@@ -9,6 +9,8 @@
 #include <iostream>
 #include <ostream>
 
+#include "link/link_errors.h"
+#include "platform/tcp_address.h"
 #include "platform/transport_factory.h"
 
 namespace hydrel::cli {
@@ -125,18 +127,31 @@ bool InstrumentSession::Prepare(const InstrumentOptions& options, Streams& io, s
     link.SetBaudSearch(!options.noSearch && !tcp);
     link.SetWakeupMethod(options.hardBreak && !tcp ? link::kWakeupHardBreak
                                                    : link::kWakeupSoftBreak);
-    platform::ByteStream& port = *link.Port();
-    const platform::LineSettings line = port.GetLineSettings();
-    const platform::ReadTimeouts read = port.GetReadTimeouts();
-    const platform::WriteTimeouts write = port.GetWriteTimeouts();
-    port.Configure(options.baud.value_or(kDefaultBaud), line.byteSize, line.parity, line.stopBits,
-                   line.flowControl, read.constant, write.constant);
+    baud_ = options.baud.value_or(kDefaultBaud);
+    if (tcp && !platform::ParseTcpAddress(spec->openName)->loopback) {
+        // Whoever answers at that address is taken for the instrument.
+        io.err << kTool << "warning: " << spec->openName
+               << " is not on this computer; the line is neither encrypted nor "
+                  "authenticated\n";
+    }
     interrupt_ = std::make_unique<InterruptAsCancel>();
     return true;
 }
 
 bool InstrumentSession::Connect(Streams& io) {
     link::CTsComm& link = *link_;
+    // The line speed can only be set on an open port; Connect keeps a port that is open.
+    platform::ByteStream& port = *link.Port();
+    if (!port.IsOpen()) {
+        if (!port.Open(link.PortName())) {
+            link.SetError(link::kErrOpenPort, link::ErrorReason(link::kErrOpenPort));
+            Fail(io);
+            return false;
+        }
+        const platform::LineSettings line = port.GetLineSettings();
+        port.Configure(baud_, line.byteSize, line.parity, line.stopBits, line.flowControl,
+                       port.GetReadTimeouts().constant, port.GetWriteTimeouts().constant);
+    }
     if (!link.Connect(false)) {
         Fail(io);
         return false;

@@ -57,6 +57,7 @@ private:
     std::unique_ptr<CliUserInterface> ui_;
     std::unique_ptr<link::CTsComm> link_;
     std::unique_ptr<InterruptAsCancel> interrupt_;
+    std::uint32_t baud_ = 0;
 };
 
 // Texts of the instrument commands' reports.

@@ -43,6 +43,10 @@ bool IsNoBreakRate(std::uint32_t baud) {
 
 bool CTsComm::FindBaudRate(std::uint32_t& baud) {
     cancelled_ = false;
+    if (!PortOpen()) {
+        SetError(kErrOpenPort, ErrorReason(kErrOpenPort));
+        return false;
+    }
     platform::ByteStream& port = *Port();
     UserInterface& ui = Ui();
     const bool highRates = highRates_ ? *highRates_ : platform::FtdiDriverPresent();

@@ -37,6 +37,14 @@ TEST(StatusCommand, FindsAnInstrumentAtAnotherSpeed) {
     EXPECT_TRUE(Has(run.out, "Identification     HYQ 2417\n"));
 }
 
+TEST(StatusCommand, ConnectsAtTheGivenSpeed) {
+    SimulatedInstrument sim({"--baud", "19200"});
+    ASSERT_FALSE(sim.Device().empty());
+    const CliRun run = RunCli({"status", "--port", sim.Device(), "--baud", "19200", "--no-search"});
+    ASSERT_EQ(run.exitCode, kExitOk) << run.err;
+    EXPECT_TRUE(Has(run.out, "Identification     HYQ 2417\n"));
+}
+
 TEST(StatusCommand, WithoutTheSearchASilentSpeedFailsWithTheLinksText) {
     SimulatedInstrument sim({"--baud", "19200"});
     ASSERT_FALSE(sim.Device().empty());

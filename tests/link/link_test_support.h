@@ -49,8 +49,9 @@ inline sim::InstrumentOptions QuietInstrument() {
 
 // A link talking to the in-process simulated instrument at `linkBaud`.
 struct SimBench {
+    // The link's port starts closed at 9600 Bd, as Connect finds it.
     explicit SimBench(sim::InstrumentOptions options = QuietInstrument(),
-                      sim::FaultPlan faults = {}, std::uint32_t linkBaud = 9600)
+                      sim::FaultPlan faults = {})
         : instrument(std::move(options), std::move(faults)) {
         link.SetPort(instrument.TakeHostEnd());
         link.SetPortName("sim");
@@ -58,11 +59,10 @@ struct SimBench {
         link.SetMessageSink(&sink);
         link.SetSleeper(ShortSleep);
         link.SetHighRatesAvailable(false);
-        link.Port()->Configure(linkBaud, 8, platform::kParityNone, platform::kStopBitsOne,
-                               platform::kFlowNone, 1000, 1000);
     }
     // Short waits for the cases where the instrument does not answer.
     void Impatient() {
+        if (!link.PortOpen()) link.Port()->Open("sim");
         link.SetCommTimeout(300);
         link.Port()->SetReadTimeouts(0, link.Port()->GetReadTimeouts().multiplier, 100);
     }
