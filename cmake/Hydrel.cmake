@@ -3,6 +3,11 @@
 add_library(hydrel_options INTERFACE)
 target_compile_options(hydrel_options INTERFACE -Wall -Wextra -Wshadow -Wnon-virtual-dtor)
 target_compile_definitions(hydrel_options INTERFACE _FILE_OFFSET_BITS=64)
+# GCC 12 reports overlapping copies inside std::string concatenation at -O3 that cannot happen
+# (a known false positive of that release); it would break warning-as-error release builds.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(hydrel_options INTERFACE -Wno-restrict)
+endif()
 if(HYDREL_WERROR)
   target_compile_options(hydrel_options INTERFACE -Werror)
 endif()
