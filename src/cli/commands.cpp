@@ -46,13 +46,16 @@ constexpr std::array kCommands{
     Command{"imm-impedance", "measure the inductive coupler's impedance", ImmImpedanceCommand},
 };
 
+// Width of the command-name column of the usage text: the longest name plus a gap.
+constexpr std::size_t kNameColumn = 16;
+
 void PrintUsage(std::ostream& out) {
     out << "Usage: hydrel-cli COMMAND [ARGS...]\n\n"
            "The command-line companion of the Hydrel deep-water current meter.\n\n"
            "Commands:\n";
     for (const Command& command : kCommands) {
         out << "  " << command.name;
-        for (std::size_t i = command.name.size(); i < 12; ++i) out << ' ';
+        for (std::size_t i = command.name.size(); i < kNameColumn; ++i) out << ' ';
         out << command.summary << '\n';
     }
     out << "\nRun 'hydrel-cli COMMAND --help' for the options of a command.\n";
