@@ -159,6 +159,9 @@ public:
     double ClockDifference() const { return clockDifference_; }
     // Millisecond part of the computer clock at the last GetClock, in seconds.
     double ClockReadFraction() const { return clockReadFraction_; }
+    // The hint on a weak clock battery that failures of writes and clock commands carry ("" for
+    // instruments without the rechargeable clock battery).
+    std::string BatteryHint() const;
     // Writes the selected records (kConfigFile...) of the configuration set to `path`.
     bool WriteConfigFile(const std::filesystem::path& path, unsigned selection);
     // Takes a planned configuration set after checking it against the connected instrument.
@@ -192,7 +195,6 @@ private:
     bool EnterMode(std::int16_t target, std::string_view confirmation, std::string_view failureTag);
     bool ModeAllowed(std::initializer_list<std::int16_t> modes, std::uint32_t refusal,
                      std::string_view tag);
-    std::string BatteryHint() const;
     // The transfer buffer as a reply area of `bytes` bytes.
     std::span<std::uint8_t> Transfer(std::size_t bytes);
     bool FailRead(std::uint32_t code, std::string_view tag, std::string_view reason,
