@@ -16,9 +16,6 @@
 namespace hydrel::platform {
 namespace {
 
-// PurgeRx reads and drops queued bytes through a scratch buffer of this size.
-constexpr std::size_t kDiscardChunk = 4096;
-
 std::uint32_t Abandon(int fd, int error) {
     ::close(fd);
     return static_cast<std::uint32_t>(error);
@@ -59,56 +56,6 @@ std::uint32_t TcpClientStream::OpenDevice(const std::string& name) {
     loopback_ = address->loopback;
     Adopt(fd);
     return 0;
-}
-
-long TcpClientStream::WriteSome(const void* buffer, std::size_t count) {
-    for (;;) {
-        // MSG_NOSIGNAL: a connection the server dropped gives an error, not SIGPIPE.
-        const ssize_t put = ::send(Descriptor(), buffer, count, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (put >= 0) return static_cast<long>(put);
-        if (errno == EINTR) continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
-        return -1;
-    }
-}
-
-bool TcpClientStream::PendingOutput(std::size_t* count) {
-    // Bytes handed to the kernel are on their way; the server end has no line to drain.
-    *count = 0;
-    return true;
-}
-
-bool TcpClientStream::DiscardInput() {
-    int queued = 0;
-    if (::ioctl(Descriptor(), FIONREAD, &queued) != 0) return false;
-    // Only what is queued now, so that a server that keeps sending cannot hold us here.
-    std::array<char, kDiscardChunk> scratch{};
-    while (queued > 0) {
-        const std::size_t chunk =
-            std::min<std::size_t>(static_cast<std::size_t>(queued), scratch.size());
-        const ssize_t got = ::recv(Descriptor(), scratch.data(), chunk, MSG_DONTWAIT);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        queued -= static_cast<int>(got);
-    }
-    return true;
-}
-
-bool TcpClientStream::SetBreakState(bool) {
-    errno = ENOTSUP;
-    return false;
-}
-
-int TcpClientStream::HangupError() const { return ECONNRESET; }
-
-bool TcpClientStream::PeerGone() {
-    char byte = 0;
-    const ssize_t got = ::recv(Descriptor(), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
-    if (got == 0) {
-        errno = ECONNRESET;
-        return true;
-    }
-    return false;
 }
 
 }  // namespace hydrel::platform

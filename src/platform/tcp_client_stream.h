@@ -8,14 +8,14 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/fd_stream.h"
+#include "platform/socket_stream.h"
 
 namespace hydrel::platform {
 
 // How long connecting may take before the device server counts as unreachable.
 inline constexpr std::uint32_t kTcpConnectTimeoutMs = 5000;
 
-class TcpClientStream final : public FdStream {
+class TcpClientStream final : public SocketStream {
 public:
     TcpClientStream() = default;
     ~TcpClientStream() override;
@@ -27,16 +27,6 @@ protected:
     // `name` is "address:port" (see ParseTcpAddress); anything else fails with
     // kErrorInvalidParameter.
     std::uint32_t OpenDevice(const std::string& name) override;
-    bool ApplyLineSettings(const LineSettings&) override { return true; }
-    long WriteSome(const void* buffer, std::size_t count) override;
-    bool PendingOutput(std::size_t* count) override;
-    bool DiscardInput() override;
-    bool DiscardOutput() override { return true; }
-    bool DeviceSupportsBreak() const override { return false; }
-    bool SetBreakState(bool on) override;
-    bool SetModemLine(ModemLine, bool) override { return true; }
-    int HangupError() const override;
-    bool PeerGone() override;
 
 private:
     bool loopback_ = false;

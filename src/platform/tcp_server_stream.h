@@ -8,14 +8,14 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/fd_stream.h"
+#include "platform/socket_stream.h"
 
 namespace hydrel::platform {
 
 // How long Open waits for the peer to connect.
 inline constexpr std::uint32_t kTcpAcceptTimeoutMs = 30000;
 
-class TcpServerStream final : public FdStream {
+class TcpServerStream final : public SocketStream {
 public:
     TcpServerStream() = default;
     ~TcpServerStream() override;
@@ -36,16 +36,6 @@ protected:
     // once the peer is connected.
     std::uint32_t OpenDevice(const std::string& name) override;
     bool CloseDevice() override;
-    bool ApplyLineSettings(const LineSettings&) override { return true; }
-    long WriteSome(const void* buffer, std::size_t count) override;
-    bool PendingOutput(std::size_t* count) override;
-    bool DiscardInput() override;
-    bool DiscardOutput() override { return true; }
-    bool DeviceSupportsBreak() const override { return false; }
-    bool SetBreakState(bool on) override;
-    bool SetModemLine(ModemLine, bool) override { return true; }
-    int HangupError() const override;
-    bool PeerGone() override;
 
 private:
     std::uint32_t StartListening(const std::string& name);
