@@ -95,11 +95,8 @@ bool CheckImmConfig(std::string& report, const CTsConf& conf) {
     return CheckImmConfig(report, conf.ImmDeviceId(), (conf.ModeTestWord() & kImmLowPowerBit) != 0);
 }
 
-std::function<bool(std::string_view)> ImmConfigCheck(const CTsComm& link) {
-    return [&link](std::string_view report) {
-        std::string text(report);
-        return CheckImmConfig(text, link.Conf());
-    };
+std::function<bool(std::string&)> ImmConfigCheck(const CTsComm& link) {
+    return [&link](std::string& report) { return CheckImmConfig(report, link.Conf()); };
 }
 
 std::int16_t GetIMMImpedance(CTsComm& link) {

@@ -31,8 +31,9 @@ bool CheckImmConfig(std::string& report, std::uint16_t deviceId, bool lowPower);
 // The same with the settings of a configuration set (device identifier, power bit).
 bool CheckImmConfig(std::string& report, const CTsConf& conf);
 
-// The check in the form the recorder start takes, against the link's configuration set.
-std::function<bool(std::string_view)> ImmConfigCheck(const CTsComm& link);
+// The check in the form the recorder start takes, against the link's configuration set at the
+// time of the start; it cleans the report in place.
+std::function<bool(std::string&)> ImmConfigCheck(const CTsComm& link);
 
 // The coupler impedance measured by the instrument ("CT"); -1 on failure, with the link's
 // error code and text set and nothing shown. Only in command or data retrieval mode.

@@ -88,7 +88,7 @@ void COnlineStream::SetSdi12(std::uint16_t value, bool flag) {
     sdi12Flag_ = flag;
 }
 
-void COnlineStream::SetImmCheck(std::function<bool(std::string_view)> check) {
+void COnlineStream::SetImmCheck(std::function<bool(std::string&)> check) {
     immCheck_ = std::move(check);
 }
 
@@ -99,6 +99,24 @@ void COnlineStream::SetClock(std::function<Clock::time_point()> clock) {
 void COnlineStream::SetSensorListener(std::function<void(const CSensorData&)> listener) {
     std::lock_guard lock(link_.RecordLock());
     sensorListener_ = std::move(listener);
+}
+
+void COnlineStream::StartCompassCollection(CompassSampleSink& sink, bool tiltCompensate) {
+    const HeadMatrixWords head = link_.Conf().TransformationMatrix();
+    std::lock_guard lock(link_.RecordLock());
+    compassHead_ = head;
+    compassTilt_ = tiltCompensate;
+    compassSink_ = &sink;
+}
+
+void COnlineStream::StopCompassCollection() {
+    std::lock_guard lock(link_.RecordLock());
+    compassSink_ = nullptr;
+}
+
+bool COnlineStream::CompassCollecting() const {
+    std::lock_guard lock(link_.RecordLock());
+    return compassSink_ != nullptr;
 }
 
 const std::vector<std::uint8_t>& COnlineStream::RawRecord(std::uint8_t identifier) const {
@@ -229,6 +247,8 @@ bool COnlineStream::SendStart(int kind) {
         if (immCheck_ && !immCheck_(immReport_)) {
             link_.Ui().MessageBox(kTextInvalidImm, MessageButtons::kOk);
             StopMeasurement();
+            // The instrument is back in command mode; the start itself failed, and says why.
+            link_.SetError(kErrCommandFailed, std::string(kTextInvalidImm));
             return false;
         }
     }
@@ -302,10 +322,7 @@ void COnlineStream::Dispatch(const std::uint8_t* record, std::size_t length, boo
             sensor_.Decode(&time, record, length);
             return;
         case id::kSensor:
-            sensor_.Decode(&time, record, length);
-            if (link_.Type() == InstrumentType::Microla)
-                probeSensor_.assign(record, record + length);
-            if (sensorListener_) sensorListener_(sensor_);
+            TakeSensor(record, length, time);
             return;
         case id::kBlock:
         case id::kStageAmplitude:
@@ -344,6 +361,24 @@ void COnlineStream::Dispatch(const std::uint8_t* record, std::size_t length, boo
         default:
             return;  // framed and counted, but not decoded online
     }
+}
+
+void COnlineStream::TakeSensor(const std::uint8_t* record, std::size_t length,
+                               const CSystemTime& time) {
+    const bool decoded = sensor_.Decode(&time, record, length);
+    if (link_.Type() == InstrumentType::Microla) {
+        probeSensor_.assign(record, record + length);
+    } else if (decoded) {
+        const bool tilt = compassSink_ != nullptr && compassTilt_;
+        const CompassCorrection how =
+            tilt ? CompassCorrection::kTiltCompensate : CompassCorrection::kFlipWhenDown;
+        // A triple that could not be rotated is not fed: it would bend the calibration.
+        const bool corrected = CorrectRawCompass(sensor_, compassHead_, how, compassTrans_);
+        if (corrected && compassSink_ != nullptr)
+            compassSink_->AddCompassSample(sensor_.RawX, sensor_.RawY, sensor_.RawZ,
+                                           sensor_.Orientation);
+    }
+    if (sensorListener_) sensorListener_(sensor_);
 }
 
 void COnlineStream::Accepted(const std::uint8_t* record, std::size_t length) {

@@ -23,6 +23,7 @@
 #include "data/wave_data.h"
 #include "link/acquisition_parser.h"
 #include "link/acquisition_posting.h"
+#include "link/compass_feed.h"
 #include "link/recording.h"
 
 namespace hydrel::link {
@@ -66,8 +67,9 @@ public:
     // The compass calibration asks for a settling wait before the sensors-only start.
     void SetCompassCalibrationWait(bool on) { compassWait_ = on; }
     // The inductive-modem check of a deployment start: given the modem's configuration report,
-    // true when it is acceptable. Without one every report passes.
-    void SetImmCheck(std::function<bool(std::string_view report)> check);
+    // true when it is acceptable; it may clean the report in place (what it leaves is what
+    // ImmReport keeps). Without one every report passes.
+    void SetImmCheck(std::function<bool(std::string& report)> check);
     // Where the throttle's time comes from (tests fix it).
     void SetClock(std::function<Clock::time_point()> clock);
 
@@ -76,7 +78,8 @@ public:
     bool StopMeasurement();
     // Set by StopMeasurement: the document learns that the stop was asked for.
     bool StopRequested() const { return stopRequested_; }
-    // Text of the modem's configuration report kept by the last deployment start.
+    // The modem's configuration report of the last deployment start with the inductive modem,
+    // as the check left it (cleaned), for the deployment summary.
     const std::string& ImmReport() const { return immReport_; }
 
     // --- Records -------------------------------------------------------------------------------
@@ -98,9 +101,19 @@ public:
     // The last laboratory velocimeter header (0x50) and sensor record (0x02) of a probe, which
     // head its disk recordings; empty when none came.
     const std::vector<std::uint8_t>& ProbeRecord(std::uint8_t identifier) const;
-    // Called under the record lock with each sensor record taken (the compass calibration
-    // listens while it runs).
+    // Called under the record lock with each sensor record taken, after its magnetometer
+    // triple was corrected.
     void SetSensorListener(std::function<void(const CSensorData&)> listener);
+
+    // --- Compass calibration feed ------------------------------------------------------------
+    // The raw magnetometer triple of every sensor record (0x02) is corrected for an
+    // upside-down instrument (Y and Z negated when the Z axis points down). While a compass
+    // calibration collects, each corrected triple also goes to `sink`; with `tiltCompensate`
+    // it is instead rotated level with the head matrix the link holds now, pitch and roll.
+    // The probes (Microla) send no triple to correct. `sink` must outlive the collection.
+    void StartCompassCollection(CompassSampleSink& sink, bool tiltCompensate);
+    void StopCompassCollection();
+    bool CompassCollecting() const;
 
     // The disk recording fed by this stream.
     CRecording& Recording() { return recording_; }
@@ -128,6 +141,7 @@ private:
     void Notify(std::uint8_t identifier);
     void PostLinkError(std::int64_t kind);
     bool HighRate() const;
+    void TakeSensor(const std::uint8_t* record, std::size_t length, const CSystemTime& time);
 
     bool CheckClockBeforeRecording();
     bool SendStart(int kind);
@@ -143,6 +157,11 @@ private:
     std::vector<std::uint8_t> probeHeader_;
     std::vector<std::uint8_t> probeSensor_;
     std::function<void(const CSensorData&)> sensorListener_;
+    // The compass calibration's feed; set and read under the record lock.
+    CompassSampleSink* compassSink_ = nullptr;
+    bool compassTilt_ = false;
+    HeadMatrixWords compassHead_{};
+    CCoordTrans compassTrans_;
     CRecording recording_;
 
     AcquisitionParser parser_;
@@ -154,7 +173,7 @@ private:
     std::uint16_t sdi12Value_ = 0;
     bool sdi12Flag_ = false;
     bool compassWait_ = false;
-    std::function<bool(std::string_view)> immCheck_;
+    std::function<bool(std::string&)> immCheck_;
     std::string immReport_;
     bool stopRequested_ = false;
 };

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "data/byte_order.h"
+#include "link/imm.h"
 #include "link/link_errors.h"
 #include "platform/comm_timeouts.h"
 
@@ -53,7 +54,11 @@ bool IsSplitCommand(const std::uint8_t* command, std::size_t length) {
 
 }  // namespace
 
-CTsComm::CTsComm(std::unique_ptr<platform::ByteStream> port) : CModem(std::move(port)) {}
+CTsComm::CTsComm(std::unique_ptr<platform::ByteStream> port) : CModem(std::move(port)) {
+    // A deployment start with the inductive modem checks the modem's report against the
+    // configuration this link holds.
+    online_.SetImmCheck(ImmConfigCheck(*this));
+}
 
 CTsComm::~CTsComm() {
     // The thread calls this object's ProcessBlock: it must end before any member goes.

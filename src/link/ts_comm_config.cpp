@@ -11,6 +11,7 @@
 #include "config/config_records.h"
 #include "data/byte_order.h"
 #include "data/record_checksum.h"
+#include "link/config_write_rules.h"
 #include "link/link_errors.h"
 #include "link/ts_comm.h"
 
@@ -304,6 +305,7 @@ bool CTsComm::ReadExtHeadConfig() {
 
 bool CTsComm::WriteConfig() {
     ClearError();
+    ApplyTypeUserWords(conf_, type_);
     if (type_ == InstrumentType::Cirrova) {
         const std::string serial = conf_.HeadSerialNumber();
         const bool zCellHead = conf_.Type() == InstrumentType::Cirrova &&

@@ -13,8 +13,11 @@
 namespace hydrel::sim {
 
 struct FaultPlan {
-    // The CRC of this recorder data block ("DC" answer, counted from 1) is sent wrong, once.
+    // The CRC of this recorder data block ("DC" answer, counted from 1, the link's retries
+    // included) is sent wrong, and so are the next corruptDataBlockTimes - 1 answers: with 3 a
+    // block read three times in a row never arrives intact.
     std::optional<std::uint64_t> corruptDataBlock;
+    std::uint64_t corruptDataBlockTimes = 1;
     // After this many bytes sent the instrument answers nothing more.
     std::optional<std::uint64_t> silentAfterBytes;
     // Commands (two letters) answered with the refusal, whatever they ask.
@@ -22,6 +25,10 @@ struct FaultPlan {
     // Delay of every answer, and of the answers to particular commands (these win).
     std::int64_t answerDelayMs = 0;
     std::map<std::string, std::int64_t> commandDelayMs;
+
+    // The inductive modem module reports this device identifier, whatever the configuration
+    // asks for (a module set up for another mooring).
+    std::optional<std::uint16_t> immDeviceId;
 
     // The FAT lists one more file whose addresses lie outside the recorder's data area.
     bool badFatEntry = false;

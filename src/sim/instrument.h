@@ -259,7 +259,6 @@ private:
     std::uint64_t bytesSent_ = 0;
     bool silent_ = false;
     std::uint64_t dataBlocks_ = 0;
-    bool blockCorrupted_ = false;
 };
 
 }  // namespace hydrel::sim

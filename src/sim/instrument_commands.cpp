@@ -348,7 +348,8 @@ std::string Instrument::ImmReport() const {
     r += "<ConfigurationData>\r\n";
     r += "HostID='Hydrel " + conf_.FirmwareChars() + "'\r\n";
     r += "ModemPrompt='IM>'\r\n";
-    r += "DeviceID='" + std::to_string(conf_.ImmDeviceId()) + "'\r\n";
+    const std::uint16_t device = faults_.immDeviceId.value_or(conf_.ImmDeviceId());
+    r += "DeviceID='" + std::to_string(device) + "'\r\n";
     r += "EnableFullPwrTX='" + std::to_string(fullPower) + "'\r\n";
     r += "HostDataFormat='" + std::string(format) + "'\r\n";
     r += "</ConfigurationData>\r\n";
@@ -397,9 +398,9 @@ void Instrument::OnDataCrc(const Command& c) {
     }
     ++dataBlocks_;
     RecorderStream stream{from, to, true, false, 0};
-    if (faults_.corruptDataBlock && *faults_.corruptDataBlock == dataBlocks_ && !blockCorrupted_) {
+    if (faults_.corruptDataBlock && dataBlocks_ >= *faults_.corruptDataBlock &&
+        dataBlocks_ - *faults_.corruptDataBlock < faults_.corruptDataBlockTimes) {
         stream.corruptCrc = true;
-        blockCorrupted_ = true;
     }
     QueueStream(c, stream);
     Log(c, std::to_string(to - from) + " bytes + crc" + (stream.corruptCrc ? " (corrupted)" : "") +

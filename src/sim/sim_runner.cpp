@@ -13,15 +13,22 @@ constexpr std::int64_t kBitsPerByte = 10;
 constexpr int kIdleWaitMs = 10;
 // While answers are queued the loop only glances at the line.
 constexpr int kBusyWaitMs = 1;
-// Paced output goes out in slices of this many microseconds of line time.
-constexpr std::int64_t kPaceSliceUs = 20000;
+// Paced output goes out in slices of this many nanoseconds of line time.
+constexpr std::int64_t kPaceSliceNs = 20000000;
+constexpr std::int64_t kNsPerSecond = 1000000000;
 constexpr std::size_t kReadChunk = 4096;
 constexpr std::size_t kUnpacedChunk = 65536;
 
-std::int64_t NowUs() {
-    return std::chrono::duration_cast<std::chrono::microseconds>(
+std::int64_t NowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+// Line time of `bytes` bytes at `rate` Bd.
+std::int64_t LineNs(std::size_t bytes, std::uint32_t rate) {
+    return static_cast<std::int64_t>(bytes) * kBitsPerByte * kNsPerSecond /
+           std::max<std::uint32_t>(1, rate);
 }
 
 }  // namespace
@@ -62,13 +69,12 @@ bool SimRunner::RatesDiffer() const {
 
 std::size_t SimRunner::SendBudget() {
     if (!options_.pace) return kUnpacedChunk;
-    const std::int64_t now = NowUs();
-    if (lineFreeAtUs_ < now) lineFreeAtUs_ = now;
-    const std::int64_t ahead = lineFreeAtUs_ - now;
-    if (ahead >= kPaceSliceUs) return 0;
-    const std::int64_t byteUs = std::max<std::int64_t>(
-        1, kBitsPerByte * 1000000 / std::max<std::uint32_t>(1, instrument_.BaudRate()));
-    return static_cast<std::size_t>(std::max<std::int64_t>(1, (kPaceSliceUs - ahead) / byteUs));
+    const std::int64_t now = NowNs();
+    if (lineFreeAtNs_ < now) lineFreeAtNs_ = now;
+    const std::int64_t ahead = lineFreeAtNs_ - now;
+    if (ahead >= kPaceSliceNs) return 0;
+    const std::int64_t byteNs = std::max<std::int64_t>(1, LineNs(1, instrument_.BaudRate()));
+    return static_cast<std::size_t>(std::max<std::int64_t>(1, (kPaceSliceNs - ahead) / byteNs));
 }
 
 void SimRunner::RunOnce(int waitMs) {
@@ -102,7 +108,7 @@ void SimRunner::RunOnce(int waitMs) {
     if (out.empty()) return;
     if (garble) std::transform(out.begin(), out.end(), out.begin(), Garble);
     if (options_.pace) {
-        lineFreeAtUs_ += static_cast<std::int64_t>(out.size()) * (kBitsPerByte * 1000000 / rate);
+        lineFreeAtNs_ += LineNs(out.size(), rate);
     }
     transport_.Write(out.data(), out.size());
 }

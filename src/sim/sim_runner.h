@@ -56,8 +56,9 @@ private:
     std::thread thread_;
     std::atomic<bool> running_{false};
     std::uint64_t breaksSeen_ = 0;
-    // Pacing: when the line is free to carry the next byte, in microseconds of a steady clock.
-    std::int64_t lineFreeAtUs_ = 0;
+    // Pacing: when the line is free to carry the next byte, in nanoseconds of a steady clock
+    // (a byte at 115200 Bd lasts 86805.6 ns; whole microseconds would run 0.9 % fast).
+    std::int64_t lineFreeAtNs_ = 0;
 };
 
 }  // namespace hydrel::sim

@@ -38,20 +38,44 @@ TEST(Download, FileIsByteIdenticalWithTheConfigurationHead) {
     EXPECT_FALSE(std::filesystem::exists(PartialPath(path)));
 }
 
-TEST(Download, BadBlockCrcIsRetriedAndTheFileStaysIdentical) {
-    sim::FaultPlan faults;
-    faults.corruptDataBlock = 3;  // the probe is block 1, the first data block 2
-    RecorderBench bench(QuietInstrument(), faults);
-    const Bytes data = Pattern(9000, 2);
-    bench.AddFile("DEP002", data);
-    bench.ConnectInCommandMode();
-    ASSERT_EQ(bench.recorder.ReadFAT(), 1);
-    TempFolder folder;
-    const auto path = folder.path / "dep002.hyq";
-    ASSERT_EQ(bench.recorder.DownloadFile(0, false, false, 0, path, true), 1)
-        << bench.link.ErrorText();
-    EXPECT_EQ(bench.recorder.ChecksumFailures(), 1);
-    EXPECT_TRUE(Data(ReadWholeFile(path)) == data);
+TEST(Download, BadBlockCrcsAreRetriedUpToThreeAttempts) {
+    // The probe is block answer 1, the first data block 2: the second data block is hit,
+    // once, twice in a row, or on every attempt.
+    struct Case {
+        std::uint64_t badAnswers;
+        bool completes;
+        int checksumFailures;
+    };
+    for (const Case& c :
+         {Case{1, true, 1}, Case{2, true, 2}, Case{3, false, 3}, Case{5, false, 3}}) {
+        sim::FaultPlan faults;
+        faults.corruptDataBlock = 3;
+        faults.corruptDataBlockTimes = c.badAnswers;
+        RecorderBench bench(QuietInstrument(), faults);
+        const Bytes data = Pattern(9000, 2);
+        bench.AddFile("DEP002", data);
+        bench.ConnectInCommandMode();
+        ASSERT_EQ(bench.recorder.ReadFAT(), 1);
+        TempFolder folder;
+        const auto path = folder.path / "dep002.hyq";
+        const int files = bench.recorder.DownloadFile(0, false, false, 0, path, true);
+        EXPECT_EQ(bench.recorder.ChecksumFailures(), c.checksumFailures) << c.badAnswers;
+        if (c.completes) {
+            ASSERT_EQ(files, 1) << bench.link.ErrorText();
+            EXPECT_TRUE(Data(ReadWholeFile(path)) == data);
+            EXPECT_FALSE(std::filesystem::exists(PartialPath(path)));
+            continue;
+        }
+        EXPECT_EQ(files, -1) << c.badAnswers;
+        EXPECT_EQ(bench.link.ErrorCode(), kErrRecorderReadFailed);
+        const std::string& text = bench.link.ErrorText();
+        EXPECT_EQ(text.rfind("Recorder data read failed!", 0), 0u) << text;
+        EXPECT_NE(text.find("\rCRC checksum differs!"), std::string::npos) << text;
+        // Nothing under the file's name; what came intact (the head and the first block) is
+        // kept under the partial name only.
+        EXPECT_FALSE(std::filesystem::exists(path));
+        EXPECT_EQ(ReadWholeFile(PartialPath(path)).size(), kHead + 4096);
+    }
 }
 
 TEST(Download, RefusedBlockFailsAfterThreeAttempts) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "config/config_records.h"
 #include "link/link_errors.h"
 #include "link/link_test_support.h"
 #include "link/modem.h"
@@ -117,6 +118,62 @@ TEST(ImmImpedance, NoModemNoAcknowledge) {
     EXPECT_EQ(bench.link.ErrorText(),
               "Command failed! (GetIMMImpedance)\rAcknowledge not received.");
     EXPECT_TRUE(bench.ui.Messages().empty());
+}
+
+// A recorder deployment start on an instrument with the inductive modem fitted and enabled:
+// the modem's configuration report arrives before the start's acknowledge and is checked
+// against the configuration the link wrote.
+struct ImmDeploymentBench : SimBench {
+    static sim::InstrumentOptions ModemFitted() {
+        sim::InstrumentOptions options = QuietInstrument();
+        options.inductiveModem = true;
+        return options;
+    }
+    explicit ImmDeploymentBench(sim::FaultPlan faults = {})
+        : SimBench(ModemFitted(), std::move(faults)) {}
+
+    // Writes a configuration with the modem enabled for device 3, then starts the deployment.
+    bool Start() {
+        ConnectInCommandMode();
+        CTsConf& conf = link.Conf();
+        conf.SetModeTestWord(conf.ModeTestWord() | config::user::kTestImmEnabled);
+        conf.SetImmDeviceId(3);
+        EXPECT_TRUE(link.WriteConfig()) << link.ErrorText();
+        return link.Online().StartMeasurement(kStartDeployment);
+    }
+    bool Measuring() {
+        return instrument.With(
+            [](sim::Instrument& i) { return i.CurrentMode() == sim::Mode::kMeasurement; });
+    }
+};
+
+TEST(ImmDeployment, AMatchingReportStartsAndIsKeptCleaned) {
+    ImmDeploymentBench bench;
+    ASSERT_TRUE(bench.Start()) << bench.link.ErrorText();
+    EXPECT_TRUE(bench.Measuring());
+    const std::string& report = bench.link.Online().ImmReport();
+    EXPECT_NE(report.find("DeviceID='3'"), std::string::npos) << report;
+    EXPECT_NE(report.find("EnableFullPwrTX='1'"), std::string::npos) << report;
+    EXPECT_NE(report.find("ModemPrompt='IM>'"), std::string::npos) << report;
+    EXPECT_EQ(report.find("<Executed/>"), std::string::npos) << report;
+    EXPECT_EQ(report.find("IM>GetCD"), std::string::npos) << report;
+    EXPECT_TRUE(bench.ui.MessageTexts().empty());
+    EXPECT_TRUE(bench.link.Online().StopMeasurement());
+}
+
+TEST(ImmDeployment, AModemSetUpForAnotherDeviceStopsTheDeployment) {
+    sim::FaultPlan faults;
+    faults.immDeviceId = 4;
+    ImmDeploymentBench bench(faults);
+    EXPECT_FALSE(bench.Start());
+    const std::string text = "Invalid IMM configuration!\r\rThe deployment will be stopped.";
+    EXPECT_EQ(bench.ui.MessageTexts(), std::vector<std::string>{text});
+    EXPECT_EQ(bench.link.ErrorText(), text);
+    // The start was sent, and the instrument was brought back to command mode.
+    EXPECT_TRUE(bench.Sent("SD"));
+    EXPECT_FALSE(bench.link.AcquisitionRunning());
+    EXPECT_EQ(bench.link.Mode(), kModeCommand);
+    EXPECT_FALSE(bench.Measuring());
 }
 
 }  // namespace

@@ -513,18 +513,25 @@ TEST(Instrument, LoggerBoardUpgradeThroughTransparentMode) {
     EXPECT_EQ(logger.Send("NIPL"), Ack());
 }
 
-TEST(InstrumentFaults, CorruptsTheCrcOfOneBlockOnce) {
-    FaultPlan faults;
-    faults.corruptDataBlock = 2;
-    Bench bench(FixedOptions(), faults);
-    ASSERT_TRUE(bench.instrument.FillRecorder(100, nullptr));
-    const Bytes dc = Cat(B("DC"), Cat(Long(0x7000), Long(0x7100)));
+TEST(InstrumentFaults, CorruptsTheCrcOfTheNamedBlockAnswers) {
     auto crcOk = [](const Bytes& a) {
         return ReadU16(&a[a.size() - 4]) == Crc16Xmodem(a.data() + 2, a.size() - 6);
     };
-    EXPECT_TRUE(crcOk(bench.Send(dc)));
-    EXPECT_FALSE(crcOk(bench.Send(dc)));
-    EXPECT_TRUE(crcOk(bench.Send(dc)));
+    const Bytes dc = Cat(B("DC"), Cat(Long(0x7000), Long(0x7100)));
+    struct Case {
+        std::uint64_t times;
+        std::vector<bool> good;  // CRC intact in answers 1, 2, ...
+    };
+    for (const Case& c :
+         {Case{1, {true, false, true, true}}, Case{3, {true, false, false, false, true}}}) {
+        FaultPlan faults;
+        faults.corruptDataBlock = 2;
+        faults.corruptDataBlockTimes = c.times;
+        Bench bench(FixedOptions(), faults);
+        ASSERT_TRUE(bench.instrument.FillRecorder(100, nullptr));
+        for (std::size_t i = 0; i < c.good.size(); ++i)
+            EXPECT_EQ(crcOk(bench.Send(dc)), c.good[i]) << c.times << " answer " << i + 1;
+    }
 }
 
 TEST(InstrumentFaults, RefusesNamedCommandAndDelaysAnswers) {
