@@ -208,15 +208,19 @@ bool ConversionRun::Write(OutputKind kind, const std::string& text, int index, i
     return true;
 }
 
-void ConversionRun::NoteOutput(OutputKind kind, ColumnTable columns) {
+void ConversionRun::NoteOutput(OutputKind kind, ColumnTable columns, int index) {
     if (kind == OutputKind::Header || kind == OutputKind::StateLog) return;
-    // Once per kind and column table: this runs for every line.
-    const auto key = static_cast<std::size_t>(kind);
+    // Once per kind, beam file and column table: this runs for every line.
+    const auto key =
+        static_cast<std::size_t>(kind) * kNotedIndexes + static_cast<std::size_t>(index);
     if (key < noted_.size() && noted_[key] == static_cast<int>(columns) + 1) return;
     if (key < noted_.size()) noted_[key] = static_cast<int>(columns) + 1;
-    const std::string path = OutputPath(outputs_.Base(), kind, 0, 0);
-    for (const HeaderOutputFile& file : described_) {
-        if (file.path == path) return;
+    const std::string path = OutputPath(outputs_.Base(), kind, index, 0);
+    for (HeaderOutputFile& file : described_) {
+        if (file.path == path) {
+            file.columns = CombinedColumnTable(file.columns, columns);
+            return;
+        }
     }
     described_.push_back({path, columns});
 }

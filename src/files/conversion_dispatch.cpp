@@ -33,11 +33,6 @@ constexpr std::size_t kAnnotationTextOffset = 10;
 constexpr double kCentimetresPerMetre = 100.0;
 // The first cell position of the non-high-resolution profiles is rounded to 5 cm.
 constexpr double kCellPositionStep = 0.05;
-// Distance per probe-check sample: half the sound path of one sample at the nominal sound
-// speed, in millimetres per sample count at the head frequency.
-constexpr double kNominalSoundSpeed = 1500.0;  // m/s
-constexpr double kMillimetresPerMetre = 1000.0;
-constexpr double kHzPerKhz = 1000.0;
 
 bool IsProfile(std::uint8_t identifier) {
     return (identifier >= id::kLongProfile && identifier <= id::kLongProfile1Beam) ||
@@ -164,7 +159,7 @@ bool ConversionRun::SensorRecord(Record record) {
     line_.clear();
     if (!lines::AppendSensorRecordLine(line_, record)) return true;
     ++counters_.sensorRecords;
-    NoteOutput(OutputKind::Sensor, ColumnTable::None);
+    NoteOutput(OutputKind::Sensor, SensorRecordColumnTable(record.size()));
     return Write(OutputKind::Sensor, line_);
 }
 
@@ -183,12 +178,10 @@ bool ConversionRun::FileMark(Record record) {
 bool ConversionRun::ProbeCheck(Record record) {
     if (!Selected(sel::kVelocity)) return true;
     if (!current_.Decode(nullptr, record.data(), record.size())) return true;
-    const double frequencyHz = file_.Conf().HeadFrequency() * kHzPerKhz;
-    const double distance =
-        frequencyHz > 0 ? kNominalSoundSpeed / (2.0 * frequencyHz) * kMillimetresPerMetre : 0.0;
     line_.clear();
-    if (!lines::AppendProbeCheckLines(line_, current_, file_.Beams(), distance)) return true;
-    NoteOutput(OutputKind::ProbeCheck, ColumnTable::None);
+    const lines::ProbeCheckRange range(file_.Plan(), file_.Conf());
+    if (!lines::AppendProbeCheckLines(line_, current_, file_.Beams(), range)) return true;
+    NoteOutput(OutputKind::ProbeCheck, ProbeCheckColumnTable(file_.Beams()));
     return Write(OutputKind::ProbeCheck, line_);
 }
 
@@ -200,7 +193,7 @@ bool ConversionRun::VelocimeterRecord(Record record, bool checksumFailed) {
     lines::AppendVelocimeterLine(line_, current_, analog_, sensor_.Temperature, checksumFailed);
     ++counters_.velocityRecords;
     ++velocimeterSamples_;
-    NoteOutput(OutputKind::Table, ColumnTable::None);
+    NoteOutput(OutputKind::Table, ColumnTable::Velocimeter);
     return Write(OutputKind::Table, line_, 0, Burst());
 }
 
@@ -208,12 +201,13 @@ bool ConversionRun::VelocimeterSystem(Record record, bool checksumFailed) {
     if (!sensor_.Decode(nullptr, record.data(), record.size())) return true;
     if (!Selected(sel::kSensors)) return true;
     line_.clear();
-    if (!lines::AppendSystemDataLine(line_, record, sensor_, analog_, checksumFailed,
-                                     file_.Type() == InstrumentType::Microla)) {
+    const bool microla = file_.Type() == InstrumentType::Microla;
+    if (!lines::AppendSystemDataLine(line_, record, sensor_, analog_, checksumFailed, microla)) {
         return true;
     }
     ++counters_.sensorRecords;
-    NoteOutput(OutputKind::Sensor, ColumnTable::None);
+    NoteOutput(OutputKind::Sensor,
+               microla ? ColumnTable::VelocimeterSensorShort : ColumnTable::VelocimeterSensor);
     return Write(OutputKind::Sensor, line_);
 }
 
@@ -229,7 +223,7 @@ bool ConversionRun::VelocimeterHeader(Record record) {
     lines::AppendVelocityHeaderLine(line_, time, current_.BurstCounter, velocimeterSamples_,
                                     current_);
     velocimeterSamples_ = 0;
-    NoteOutput(OutputKind::VelocityHeader, ColumnTable::None);
+    NoteOutput(OutputKind::VelocityHeader, ColumnTable::VelocimeterHeader);
     return Write(OutputKind::VelocityHeader, line_);
 }
 
@@ -286,11 +280,15 @@ bool ConversionRun::WriteProfile(Record record, bool interpolated) {
         std::uint32_t bit;
         OutputKind kind;
         lines::ProfileQuantity quantity;
+        ProfileQuantityColumns columns;
     };
     const BeamFile beamFiles[] = {
-        {sel::kVelocity, OutputKind::BeamVelocity, lines::ProfileQuantity::Velocity},
-        {sel::kAmplitude, OutputKind::BeamAmplitude, lines::ProfileQuantity::Amplitude},
-        {sel::kCorrelation, OutputKind::BeamCorrelation, lines::ProfileQuantity::Correlation},
+        {sel::kVelocity, OutputKind::BeamVelocity, lines::ProfileQuantity::Velocity,
+         ProfileQuantityColumns::Velocity},
+        {sel::kAmplitude, OutputKind::BeamAmplitude, lines::ProfileQuantity::Amplitude,
+         ProfileQuantityColumns::Amplitude},
+        {sel::kCorrelation, OutputKind::BeamCorrelation, lines::ProfileQuantity::Correlation,
+         ProfileQuantityColumns::Correlation},
     };
     for (const BeamFile& file : beamFiles) {
         if (!Selected(file.bit)) continue;
@@ -299,6 +297,7 @@ bool ConversionRun::WriteProfile(Record record, bool interpolated) {
             line_.clear();
             if (!lines::AppendProfileBeamLine(line_, current_, file.quantity, beam, counters, fine))
                 continue;
+            NoteOutput(file.kind, ProfileBeamColumnTable(file.columns, highRes), beam + 1);
             if (!Write(file.kind, line_, beam + 1, burst)) return false;
         }
     }
@@ -337,13 +336,14 @@ bool ConversionRun::WriteProfile(Record record, bool interpolated) {
         }
         lines::AppendProfileCsvRow(line_, request_.delimiter, sensor_, current_, analog_,
                                    coordinates_);
+        NoteOutput(OutputKind::ProfileCsv, ColumnTable::ProfileCsv);
         if (!Write(OutputKind::ProfileCsv, line_)) return false;
     }
     if (identifier == id::kHighResProfile && Selected(sel::kVelocity)) {
         line_.clear();
-        if (lines::AppendHighResolutionLines(line_, sensor_, current_, fine) &&
-            !Write(OutputKind::HighResolution, line_, 0, Burst())) {
-            return false;
+        if (lines::AppendHighResolutionLines(line_, sensor_, current_, fine)) {
+            NoteOutput(OutputKind::HighResolution, ColumnTable::HighResolution);
+            if (!Write(OutputKind::HighResolution, line_, 0, Burst())) return false;
         }
     }
     if (Selected(sel::kNmea)) {
@@ -380,7 +380,7 @@ bool ConversionRun::WaveRecord(Record record, bool checksumFailed) {
         if (Selected(sel::kWave)) {
             line_.clear();
             lines::AppendWaveHeaderLine(line_, wave_, static_cast<std::uint32_t>(burst_));
-            NoteOutput(OutputKind::WaveHeader, ColumnTable::None);
+            NoteOutput(OutputKind::WaveHeader, ColumnTable::WaveHeader);
             if (!Write(OutputKind::WaveHeader, line_)) return false;
         }
         if (Selected(sel::kWavePressure)) {
@@ -416,7 +416,11 @@ bool ConversionRun::WaveRecord(Record record, bool checksumFailed) {
         lines::AppendWaveDataLine(line_, sample, static_cast<std::uint32_t>(burst_),
                                   static_cast<std::uint32_t>(wave_.Stored), headingTilt);
     }
-    NoteOutput(OutputKind::WaveData, ColumnTable::None);
+    NoteOutput(
+        OutputKind::WaveData,
+        request_.includeVelocityTime
+            ? (headingTilt ? ColumnTable::WaveDataTimeHeadingTilt : ColumnTable::WaveDataTime)
+            : (headingTilt ? ColumnTable::WaveDataHeadingTilt : ColumnTable::WaveData));
     return Write(OutputKind::WaveData, line_, 0, Burst());
 }
 
@@ -426,6 +430,8 @@ bool ConversionRun::OnboardWave(Record record) {
     if (Selected(sel::kWave)) {
         bool ok = false;
         OutputKind kind = OutputKind::WaveParameters;
+        ColumnTable columns = request_.shortWaveLines ? ColumnTable::WaveParametersShort
+                                                      : ColumnTable::WaveParameters;
         switch (identifier) {
             case id::kOnboardWaveParameters:
                 ok = lines::AppendWaveParameterLine(line_, record, request_.shortWaveLines);
@@ -433,10 +439,12 @@ bool ConversionRun::OnboardWave(Record record) {
                 break;
             case id::kOnboardWaveBands:
                 kind = OutputKind::WaveBands;
+                columns = ColumnTable::WaveBands;
                 ok = lines::AppendWaveBandLine(line_, record);
                 break;
             case id::kOnboardWaveSpectrum:
                 kind = OutputKind::WaveSpectrum;
+                columns = ColumnTable::WaveSpectrum;
                 if (!spectrumFrequenciesWritten_) {
                     spectrumFrequenciesWritten_ = lines::AppendSpectrumFrequencyLine(line_, record);
                 }
@@ -444,11 +452,12 @@ bool ConversionRun::OnboardWave(Record record) {
                 break;
             default:
                 kind = OutputKind::WaveFourier;
+                columns = ColumnTable::WaveFourier;
                 ok = lines::AppendFourierLines(line_, record);
                 break;
         }
         if (ok) {
-            NoteOutput(kind, ColumnTable::None);
+            NoteOutput(kind, columns);
             if (!Write(kind, line_)) return false;
         }
     }
@@ -480,7 +489,7 @@ bool ConversionRun::StageRecord(Record record) {
     }
     if (identifier == id::kStageData) {
         if (!Selected(sel::kSensors) || !lines::AppendStageDataLine(line_, record)) return true;
-        NoteOutput(OutputKind::Stage, ColumnTable::None);
+        NoteOutput(OutputKind::Stage, ColumnTable::Stage);
         return Write(OutputKind::Stage, line_);
     }
     if (!Selected(sel::kRange)) return true;
@@ -488,6 +497,7 @@ bool ConversionRun::StageRecord(Record record) {
     for (int beam = 0; beam < beams; ++beam) {
         line_.clear();
         if (!lines::AppendRangeLine(line_, record, beams, beam)) return true;
+        NoteOutput(OutputKind::Range, ColumnTable::Range, beam + 1);
         if (!Write(OutputKind::Range, line_, beam + 1)) return false;
     }
     return true;
@@ -498,7 +508,7 @@ bool ConversionRun::InertialRecord(Record record) {
     if (!ins_.Decode(nullptr, record.data(), record.size())) return true;
     line_.clear();
     lines::AppendInertialLine(line_, ins_);
-    NoteOutput(OutputKind::Table, ColumnTable::None);
+    NoteOutput(OutputKind::Table, InertialColumnTable(ins_.InnerType));
     return Write(OutputKind::Table, line_);
 }
 

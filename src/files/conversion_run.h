@@ -50,7 +50,9 @@ private:
     bool Transform(int cells);
     bool Write(OutputKind kind, const std::string& text, int index = 0, int burst = 0);
     OutputWriter* Out(OutputKind kind, int index = 0, int burst = 0);
-    void NoteOutput(OutputKind kind, ColumnTable columns);
+    // Notes an output file for the header's column descriptions; `index` is the beam of the
+    // per-beam files (1-4).
+    void NoteOutput(OutputKind kind, ColumnTable columns, int index = 0);
     int Burst() const { return request_.burstFiles ? burst_ : 0; }
 
     // Writers by record family.
@@ -107,7 +109,9 @@ private:
     std::vector<std::uint8_t> interpolated_;
     std::vector<std::uint8_t> unverified_;
     std::vector<HeaderOutputFile> described_;
-    std::array<int, 32> noted_{};  // per output kind: the column table noted + 1
+    // Per output kind and beam file: the column table noted + 1.
+    static constexpr std::size_t kNotedIndexes = 5;
+    std::array<int, 32 * kNotedIndexes> noted_{};
 };
 
 }  // namespace hydrel

@@ -8,6 +8,7 @@
 // The text uses CR LF line ends and C numeric formats whatever the locale; dates take the
 // locale's short date form (the default text form of CSystemTime).
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -41,12 +42,79 @@ enum class ColumnTable {
     ProfileSensorProduction,
     // NMEA sentences (.nmea).
     Nmea,
+    // The current meter's sensor record (.sen of the 32-byte 0x02).
+    SensorRecord,
+    // Velocimeter velocity table (.dat of 0x10), alone or followed by the inertial columns of
+    // one inner packet kind of record 0x71.
+    Velocimeter,
+    VelocimeterInertialDeltaOrientation,   // delta angles, delta velocities, orientation
+    VelocimeterInertialMotionOrientation,  // acceleration, rates, magnetometer, orientation
+    VelocimeterInertialStabilized,         // stabilised acceleration, rates, magnetometer
+    VelocimeterInertialDeltaField,         // delta angles, delta velocities, magnetic field
+    // Velocimeter system data (.sen of 0x11); the short form has no attitude columns.
+    VelocimeterSensor,
+    VelocimeterSensorShort,
+    // Velocimeter velocity header (.vhd of 0x12).
+    VelocimeterHeader,
+    // Probe check (.pck), by the number of beams.
+    ProbeCheck1Beam,
+    ProbeCheck2Beams,
+    ProbeCheck3Beams,
+    ProbeCheck4Beams,
+    // Per-beam profile files (.v1-.v4, .a1-.a4, .c1-.c4): cells numbered from 1, or after the
+    // burst and ensemble counters of the high-resolution profiles.
+    ProfileBeamVelocity,
+    ProfileBeamAmplitude,
+    ProfileBeamCorrelation,
+    ProfileBeamVelocityCounters,
+    ProfileBeamAmplitudeCounters,
+    ProfileBeamCorrelationCounters,
+    // High-resolution table (.hr2) and the comma-separated profile table (.csv).
+    HighResolution,
+    ProfileCsv,
+    // Wave tables: burst header (.whd); wave data (.wad) with counters or with a time, each
+    // also with heading and tilt (record 0x36); onboard results (.wap long and short form,
+    // .wbd, .was, .wcf).
+    WaveHeader,
+    WaveData,
+    WaveDataHeadingTilt,
+    WaveDataTime,
+    WaveDataTimeHeadingTilt,
+    WaveParameters,
+    WaveParametersShort,
+    WaveBands,
+    WaveSpectrum,
+    WaveFourier,
+    // Stage data (.stg) and the range files (.ra1-.ra4).
+    Stage,
+    Range,
 };
 
 // The velocity table form of record 0x01, 0x70 or 0x80 (`counters` false) or 0x81 (`counters`
 // true), given the line variant the conversion chose: the head kind with the extended columns,
 // the CT columns (record 0x01 with the CT sensor configured) and the MS5 tail (base form only).
 ColumnTable VelocityColumnTable(bool extended, bool ct, bool ms5, bool counters);
+
+// The .sen table of the current meter's sensor record of `recordBytes` bytes: described for
+// the 32-byte record; the 16-byte record's values have no description.
+ColumnTable SensorRecordColumnTable(std::size_t recordBytes);
+
+// The probe check table of `beams` beams (1-4; others are held at the nearer limit).
+ColumnTable ProbeCheckColumnTable(int beams);
+
+// The per-beam profile file of `quantity`, with the burst and ensemble counters first when
+// `counters` is set.
+enum class ProfileQuantityColumns { Velocity, Amplitude, Correlation };
+ColumnTable ProfileBeamColumnTable(ProfileQuantityColumns quantity, bool counters);
+
+// The velocimeter table followed by the columns of the inertial packet kind `innerType` (the
+// inner type byte of record 0x71); plain Velocimeter for a kind without values.
+ColumnTable InertialColumnTable(std::uint8_t innerType);
+
+// The description of a file that two kinds of record feed, `noted` first and `added` later:
+// the velocimeter table with inertial columns covers the plain one; a described table
+// replaces None; otherwise the first description stays.
+ColumnTable CombinedColumnTable(ColumnTable noted, ColumnTable added);
 
 // The column description text (lines end with "\n", the last line has no line end).
 std::string_view ColumnDescription(ColumnTable table);

@@ -16,8 +16,6 @@ namespace {
 namespace user = config::user;
 namespace hw = config::hw;
 
-constexpr double kMetresPerCm = 0.01;
-
 // Analog input modes as the header names them.
 constexpr int kInputStandard = 1;
 constexpr int kInputWave = 2;
@@ -294,6 +292,8 @@ void WriteUserSetup(HeaderText& text, const HeaderContent& content) {
     text.Section("User setup");
     if (content.conf->Type() == InstrumentType::Hydrel) {
         WriteHydrelBlock(text, *content.plan, *content.conf);
+    } else {
+        WriteOtherTypeBlock(text, *content.plan, *content.conf);
     }
     WriteCommon(text, content);
     WriteRawLines(text, *content.conf);

@@ -16,6 +16,8 @@ namespace hydrel::header {
 // Values start in column 39: every label is padded to this width.
 inline constexpr std::size_t kLabelWidth = 38;
 inline constexpr std::size_t kDashCount = 69;
+// Lengths of the planning model are centimetres; the header shows metres.
+inline constexpr double kMetresPerCm = 0.01;
 
 class HeaderText {
 public:
@@ -52,6 +54,8 @@ std::string WithCrLf(std::string_view text);
 
 // The sections of the header, each appended to `text` ("\n" line ends).
 void WriteUserSetup(HeaderText& text, const HeaderContent& content);
+// The set-up block of the instrument types other than the Hydrel.
+void WriteOtherTypeBlock(HeaderText& text, const CConfig& plan, const CTsConf& conf);
 void WriteHardwareSection(HeaderText& text, const CTsConf& conf);
 void WriteHeadSection(HeaderText& text, const CTsConf& conf, bool zCellConfigured);
 void WriteProcessingSection(HeaderText& text, const CTsConf& conf);

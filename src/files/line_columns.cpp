@@ -23,6 +23,16 @@ bool SameSecond(const CalendarFields& a, const CalendarFields& b) {
 
 }  // namespace
 
+void AppendFixedColumn(std::string& out, double value, int width, int precision) {
+    AppendSeparator(out);
+    text::AppendFixed(out, value, width, precision);
+}
+
+void AppendIntColumn(std::string& out, long long value, int width) {
+    AppendSeparator(out);
+    text::AppendInt(out, value, width);
+}
+
 void AppendDateTime(std::string& out, const CalendarFields& time) {
     AppendTwoDigits(out, time.wMonth);
     out += kSeparator;

@@ -22,6 +22,11 @@ namespace hydrel::lines {
 inline constexpr std::string_view kSeparator = " ";
 inline constexpr std::string_view kLineEnd = "\r\n";
 
+// A column after a line's first: the separator, then "%<width>.<precision>f" or "%<width>d".
+inline void AppendSeparator(std::string& out) { out += kSeparator; }
+void AppendFixedColumn(std::string& out, double value, int width, int precision);
+void AppendIntColumn(std::string& out, long long value, int width);
+
 // "%2.2d %2.2d %4.4d %2.2d %2.2d %2.2d": month, day, year, hour, minute, second.
 void AppendDateTime(std::string& out, const CalendarFields& time);
 // ".%3.3d" of milliseconds, or ".%1d" of tenths of a second.

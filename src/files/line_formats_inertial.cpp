@@ -16,15 +16,13 @@ constexpr double kFullCircle = 360.0;
 
 void Values(std::string& out, const std::array<float, 3>& values, int width, int precision) {
     for (float v : values) {
-        out += kSeparator;
-        text::AppendFixed(out, v, width, precision);
+        AppendFixedColumn(out, v, width, precision);
     }
 }
 
 void Values(std::string& out, const std::array<double, 3>& values) {
     for (double v : values) {
-        out += kSeparator;
-        text::AppendFixed(out, v, 8, 4);
+        AppendFixedColumn(out, v, 8, 4);
     }
 }
 
@@ -39,8 +37,7 @@ void Attitude(std::string& out, const std::array<std::array<float, 3>, 3>& m, bo
         if (heading < 0.0) heading += kFullCircle;
     }
     for (double v : {heading, pitch, roll}) {
-        out += kSeparator;
-        text::AppendFixed(out, v, 5, 1);
+        AppendFixedColumn(out, v, 5, 1);
     }
 }
 
@@ -48,8 +45,7 @@ void Attitude(std::string& out, const std::array<std::array<float, 3>, 3>& m, bo
 
 void AppendInertialLine(std::string& out, const CINSData& ins) {
     text::AppendInt(out, ins.SampleCounter, 5);
-    out += kSeparator;
-    text::AppendFixed(out, ins.Timer / kTimerTicksPerSecond, 10, 3);
+    AppendFixedColumn(out, ins.Timer / kTimerTicksPerSecond, 10, 3);
     bool matrix = false;
     switch (ins.InnerType) {
         case CINSData::kDeltaAngleVelocityOrientation:

@@ -15,18 +15,6 @@ constexpr int kTableBeams = 3;
 // Cell positions under one metre get a third decimal in the .csv head line.
 constexpr double kFineLabelBelow = 1.0;
 
-void Separator(std::string& out) { out += kSeparator; }
-
-void Fixed(std::string& out, double value, int width, int precision) {
-    Separator(out);
-    text::AppendFixed(out, value, width, precision);
-}
-
-void Int(std::string& out, long long value, int width) {
-    Separator(out);
-    text::AppendInt(out, value, width);
-}
-
 bool GeometryFits(int beams, int cells) {
     return beams >= 1 && beams <= kMaxBeams && cells >= 0 && cells <= kMaxCells;
 }
@@ -48,11 +36,11 @@ bool AppendProfileBeamLine(std::string& out, const CCurrentData& current, Profil
     if (!GeometryFits(beam + 1, cells) || beam < 0) return false;
     if (counters) {
         text::AppendInt(out, counters->burst, 5);
-        Int(out, counters->ensemble, 5);
-        Separator(out);
+        AppendIntColumn(out, counters->ensemble, 5);
+        AppendSeparator(out);
     }
     for (int c = 0; c < cells; ++c) {
-        if (c > 0) Separator(out);
+        if (c > 0) AppendSeparator(out);
         switch (quantity) {
             case ProfileQuantity::Velocity:
                 text::AppendFixed(out, current.Velocity(beam, c), 8, fineVelocity ? 4 : 3);
@@ -79,37 +67,37 @@ bool AppendProfileSensorColumns(std::string& out, std::span<const std::uint8_t> 
     AppendDateTime(out, sensor.RecordClock);
     if (highResolution) {
         AppendMilliseconds(out, sensor.RecordClock.wMilliseconds);
-        Int(out, counters.burst, 5);
-        Int(out, counters.ensemble, 5);
+        AppendIntColumn(out, counters.burst, 5);
+        AppendIntColumn(out, counters.ensemble, 5);
     }
-    Separator(out);
+    AppendSeparator(out);
     AppendBinaryDigits(out, ErrorLowByte(sensor));
-    Separator(out);
+    AppendSeparator(out);
     AppendBinaryDigits(out, sensor.Status);
-    Fixed(out, sensor.Battery, 5, 1);
-    Fixed(out, sensor.SoundSpeed, 6, 1);
-    Fixed(out, sensor.Heading, 5, 1);
-    Fixed(out, sensor.Pitch, 5, 1);
-    Fixed(out, sensor.Roll, 5, 1);
+    AppendFixedColumn(out, sensor.Battery, 5, 1);
+    AppendFixedColumn(out, sensor.SoundSpeed, 6, 1);
+    AppendFixedColumn(out, sensor.Heading, 5, 1);
+    AppendFixedColumn(out, sensor.Pitch, 5, 1);
+    AppendFixedColumn(out, sensor.Roll, 5, 1);
     // The second profile variant keeps a distance where the others keep the pressure.
     const double pressure =
         identifier == id::kProfileVariant ? current.AuxDistance[0] : sensor.Pressure;
-    Fixed(out, pressure, 7, 3);
-    Fixed(out, sensor.Temperature, 6, 2);
-    Separator(out);
+    AppendFixedColumn(out, pressure, 7, 3);
+    AppendFixedColumn(out, sensor.Temperature, 6, 2);
+    AppendSeparator(out);
     columns.analog.Append(out, 1, sensor.AnalogIn1, sensor.Temperature);
-    Separator(out);
+    AppendSeparator(out);
     columns.analog.Append(out, 2, sensor.AnalogIn2, sensor.Temperature);
     if (columns.pressureDiagnostics && identifier == id::kLongProfile) {
         out += ' ';
         text::AppendInt(out, sensor.BridgeOutput, 8);
-        Separator(out);
+        AppendSeparator(out);
         out += ' ';
         text::AppendInt(out, sensor.BridgeReference, 8);
-        Separator(out);
+        AppendSeparator(out);
         out += ' ';
         text::AppendInt(out, sensor.RawPressure, 8);
-        Separator(out);
+        AppendSeparator(out);
         out += ' ';
         text::AppendFixed(out, sensor.PressureSensorTemperature, 8, 2);
     }
@@ -140,23 +128,24 @@ bool AppendProfileTable(std::string& out, std::span<const std::uint8_t> record,
         out.resize(start);
         return false;
     }
-    Int(out, beams, 1);
-    Int(out, cells, 3);
+    AppendIntColumn(out, beams, 1);
+    AppendIntColumn(out, cells, 3);
     out += kLineEnd;
     for (int c = 0; c < cells; ++c) {
         text::AppendInt(out, c + 1, 3);
-        Fixed(out, geometry.firstCell + c * geometry.cellSize, highResolution ? 7 : 6,
-              highResolution ? 3 : 2);
-        for (int b = 0; b < beams; ++b) Fixed(out, current.Velocity(b, c), 7, fineVelocity ? 4 : 3);
-        for (int b = 0; b < beams; ++b) Fixed(out, current.Amplitude(b, c), 5, 1);
+        AppendFixedColumn(out, geometry.firstCell + c * geometry.cellSize, highResolution ? 7 : 6,
+                          highResolution ? 3 : 2);
+        for (int b = 0; b < beams; ++b)
+            AppendFixedColumn(out, current.Velocity(b, c), 7, fineVelocity ? 4 : 3);
+        for (int b = 0; b < beams; ++b) AppendFixedColumn(out, current.Amplitude(b, c), 5, 1);
         if (highResolution) {
-            for (int b = 0; b < beams; ++b) Fixed(out, current.Correlation(b, c), 5, 1);
+            for (int b = 0; b < beams; ++b) AppendFixedColumn(out, current.Correlation(b, c), 5, 1);
         }
         const double v2 = beams > 1 ? current.Velocity(1, c) : 0.0;
         const SpeedDirection sd = ComputeSpeedDirection(current.Velocity(0, c), v2, coordinates);
-        Fixed(out, sd.speed, 7, 3);
-        Fixed(out, sd.direction, 7, 2);
-        Int(out, 0, 1);
+        AppendFixedColumn(out, sd.speed, 7, 3);
+        AppendFixedColumn(out, sd.direction, 7, 2);
+        AppendIntColumn(out, 0, 1);
         out += kLineEnd;
     }
     return true;
@@ -246,11 +235,13 @@ bool AppendHighResolutionLines(std::string& out, const CSensorData& sensor,
         AppendDateTime(out, sensor.RecordClock);
         AppendMilliseconds(out, sensor.RecordClock.wMilliseconds);
         for (int b = 0; b < kTableBeams; ++b) {
-            Fixed(out, b < shown ? current.Velocity(b, c) : 0.0, 8, fineVelocity ? 4 : 3);
+            AppendFixedColumn(out, b < shown ? current.Velocity(b, c) : 0.0, 8,
+                              fineVelocity ? 4 : 3);
         }
-        for (int b = 0; b < kTableBeams; ++b) Int(out, b < shown ? current.Amplitude(b, c) : 0, 5);
+        for (int b = 0; b < kTableBeams; ++b)
+            AppendIntColumn(out, b < shown ? current.Amplitude(b, c) : 0, 5);
         for (int b = 0; b < kTableBeams; ++b) {
-            Int(out, b < shown ? current.Correlation(b, c) : 0, 5);
+            AppendIntColumn(out, b < shown ? current.Correlation(b, c) : 0, 5);
         }
         out += kLineEnd;
     }

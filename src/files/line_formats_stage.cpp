@@ -23,18 +23,6 @@ constexpr std::size_t kRangeNoiseOffset = 12;
 constexpr std::size_t kRangeAmplitudes = 32;
 constexpr std::size_t kChecksumBytes = 2;
 
-void Separator(std::string& out) { out += kSeparator; }
-
-void Fixed(std::string& out, double value, int width, int precision) {
-    Separator(out);
-    text::AppendFixed(out, value, width, precision);
-}
-
-void Int(std::string& out, long long value, int width) {
-    Separator(out);
-    text::AppendInt(out, value, width);
-}
-
 CalendarFields Clock(const std::uint8_t* r) {
     CalendarFields time;
     DecodeClock(r + kClockOffset, 0, time);
@@ -49,19 +37,19 @@ bool AppendStageProfileLine(std::string& out, const CSensorData& sensor,
     const int cells = current.RecordCells;
     if (beams < 1 || beams > kMaxBeams || cells < 0 || cells > kMaxCells) return false;
     AppendDateTime(out, sensor.RecordClock);
-    Separator(out);
+    AppendSeparator(out);
     AppendBinaryDigits(out, static_cast<std::uint8_t>(sensor.Error & 0xFF));
-    Separator(out);
+    AppendSeparator(out);
     AppendBinaryDigits(out, sensor.Status);
-    Fixed(out, sensor.Battery, 5, 1);
-    Fixed(out, sensor.SoundSpeed, 6, 1);
-    Fixed(out, sensor.Temperature, 6, 2);
-    Int(out, sensor.AnalogIn1, 5);
-    Int(out, sensor.AnalogIn2, 5);
-    Separator(out);
+    AppendFixedColumn(out, sensor.Battery, 5, 1);
+    AppendFixedColumn(out, sensor.SoundSpeed, 6, 1);
+    AppendFixedColumn(out, sensor.Temperature, 6, 2);
+    AppendIntColumn(out, sensor.AnalogIn1, 5);
+    AppendIntColumn(out, sensor.AnalogIn2, 5);
+    AppendSeparator(out);
     for (int c = 0; c < cells; ++c) {
-        for (int b = 0; b < beams; ++b) Fixed(out, current.Velocity(b, c), 8, 3);
-        for (int b = 0; b < beams; ++b) Int(out, current.Amplitude(b, c), 5);
+        for (int b = 0; b < beams; ++b) AppendFixedColumn(out, current.Velocity(b, c), 8, 3);
+        for (int b = 0; b < beams; ++b) AppendIntColumn(out, current.Amplitude(b, c), 5);
     }
     out += kLineEnd;
     return true;
@@ -85,7 +73,7 @@ bool AppendStageDataLine(std::string& out, std::span<const std::uint8_t> record)
     std::size_t at = kStageHeaderValues;
     bool first = true;
     for (const Column& column : kColumns) {
-        if (!first) Separator(out);
+        if (!first) AppendSeparator(out);
         first = false;
         if (column.precision < 0) {
             text::AppendInt(out, r[at], column.width);
@@ -95,7 +83,7 @@ bool AppendStageDataLine(std::string& out, std::span<const std::uint8_t> record)
             at += 2;
         }
     }
-    for (std::size_t c = 0; c < cells; ++c) Int(out, r[kStageCellValues + c], 5);
+    for (std::size_t c = 0; c < cells; ++c) AppendIntColumn(out, r[kStageCellValues + c], 5);
     out += kLineEnd;
     return true;
 }
@@ -109,10 +97,10 @@ bool AppendRangeLine(std::string& out, std::span<const std::uint8_t> record, int
     if (cells < 1 || end > record.size()) return false;
     const std::uint8_t* r = record.data();
     AppendDateTime(out, Clock(r));
-    Fixed(out, ReadU16(r + kRangeDistanceOffset) * 0.001, 7, 3);
-    for (std::size_t b = 0; b < 4; ++b) Int(out, r[kRangeNoiseOffset + b], 5);
+    AppendFixedColumn(out, ReadU16(r + kRangeDistanceOffset) * 0.001, 7, 3);
+    for (std::size_t b = 0; b < 4; ++b) AppendIntColumn(out, r[kRangeNoiseOffset + b], 5);
     const std::size_t first = kRangeAmplitudes + static_cast<std::size_t>(beam) * cells;
-    for (int c = 0; c < cells; ++c) Int(out, r[first + static_cast<std::size_t>(c)], 5);
+    for (int c = 0; c < cells; ++c) AppendIntColumn(out, r[first + static_cast<std::size_t>(c)], 5);
     out += kLineEnd;
     return true;
 }

@@ -10,18 +10,6 @@ constexpr int kTableBeams = 3;
 // Status byte of the laboratory velocimeter's data record (its geometry bits).
 constexpr std::size_t kLabStatusOffset = 2;
 
-void Separator(std::string& out) { out += kSeparator; }
-
-void Fixed(std::string& out, double value, int width, int precision) {
-    Separator(out);
-    text::AppendFixed(out, value, width, precision);
-}
-
-void Int(std::string& out, long long value, int width) {
-    Separator(out);
-    text::AppendInt(out, value, width);
-}
-
 }  // namespace
 
 void AppendVelocimeterLine(std::string& out, const CCurrentData& current,
@@ -29,25 +17,26 @@ void AppendVelocimeterLine(std::string& out, const CCurrentData& current,
     const int beams = current.RecordBeams < kTableBeams ? current.RecordBeams : kTableBeams;
     auto beamValue = [&](auto value, int b) { return b < beams ? value(b) : 0; };
     text::AppendInt(out, current.BurstCounter, 5);
-    Int(out, current.EnsembleCounter + 1LL, 5);
+    AppendIntColumn(out, current.EnsembleCounter + 1LL, 5);
     for (int b = 0; b < kTableBeams; ++b) {
-        Fixed(out, beamValue([&](int i) { return current.Velocity(i, 0); }, b), 8, 4);
+        AppendFixedColumn(out, beamValue([&](int i) { return current.Velocity(i, 0); }, b), 8, 4);
     }
     for (int b = 0; b < kTableBeams; ++b) {
-        Int(out, beamValue([&](int i) { return int{current.Amplitude(i, 0)}; }, b), 5);
+        AppendIntColumn(out, beamValue([&](int i) { return int{current.Amplitude(i, 0)}; }, b), 5);
     }
     for (int b = 0; b < kTableBeams; ++b) {
-        Fixed(out, beamValue([&](int i) { return current.SNR(i, 0); }, b), 6, 1);
+        AppendFixedColumn(out, beamValue([&](int i) { return current.SNR(i, 0); }, b), 6, 1);
     }
     for (int b = 0; b < kTableBeams; ++b) {
-        Int(out, beamValue([&](int i) { return int{current.Correlation(i, 0)}; }, b), 5);
+        AppendIntColumn(out, beamValue([&](int i) { return int{current.Correlation(i, 0)}; }, b),
+                        5);
     }
-    Fixed(out, current.Pressure, 7, 3);
-    Separator(out);
+    AppendFixedColumn(out, current.Pressure, 7, 3);
+    AppendSeparator(out);
     analog.Append(out, 1, current.AnalogIn1, temperature);
-    Separator(out);
+    AppendSeparator(out);
     analog.Append(out, 2, current.AnalogIn2, temperature);
-    Int(out, checksumFailed ? 1 : 0, 2);
+    AppendIntColumn(out, checksumFailed ? 1 : 0, 2);
     out += kLineEnd;
 }
 
@@ -55,10 +44,10 @@ void AppendVelocityHeaderLine(std::string& out, const CalendarFields& time,
                               std::uint32_t burstCounter, std::uint32_t samples,
                               const CCurrentData& current) {
     AppendDateTime(out, time);
-    Int(out, burstCounter, 5);
-    Int(out, samples, 5);
+    AppendIntColumn(out, burstCounter, 5);
+    AppendIntColumn(out, samples, 5);
     for (int b = 0; b < kTableBeams; ++b) {
-        Int(out, current.Noise[static_cast<std::size_t>(b)], 5);
+        AppendIntColumn(out, current.Noise[static_cast<std::size_t>(b)], 5);
     }
     out += kLineEnd;
 }
@@ -76,20 +65,20 @@ bool AppendLabVelocimeterLine(std::string& out, std::span<const std::uint8_t> re
     if (beams < 1 || beams > kMaxBeams || cells < 0 || cells > kMaxCells) return false;
     if (columns.fileMark) {
         text::AppendInt(out, *columns.fileMark, 5);
-        Separator(out);
+        AppendSeparator(out);
     }
     if (columns.sampleInterval) {
         text::AppendFixed(out, current.EnsembleCounter * *columns.sampleInterval, 9, 3);
-        Separator(out);
+        AppendSeparator(out);
     }
     text::AppendInt(out, current.EnsembleCounter + 1LL, 8);
-    Separator(out);
+    AppendSeparator(out);
     AppendBinaryDigits(out, record[kLabStatusOffset]);
     for (int c = 0; c < cells; ++c) {
-        for (int b = 0; b < beams; ++b) Fixed(out, current.Velocity(b, c), 8, 4);
-        for (int b = 0; b < beams; ++b) Int(out, current.Amplitude(b, c), 5);
-        for (int b = 0; b < beams; ++b) Fixed(out, current.SNR(b, c), 6, 1);
-        for (int b = 0; b < beams; ++b) Int(out, current.Correlation(b, c), 5);
+        for (int b = 0; b < beams; ++b) AppendFixedColumn(out, current.Velocity(b, c), 8, 4);
+        for (int b = 0; b < beams; ++b) AppendIntColumn(out, current.Amplitude(b, c), 5);
+        for (int b = 0; b < beams; ++b) AppendFixedColumn(out, current.SNR(b, c), 6, 1);
+        for (int b = 0; b < beams; ++b) AppendIntColumn(out, current.Correlation(b, c), 5);
     }
     out += kLineEnd;
     return true;

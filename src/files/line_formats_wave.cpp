@@ -18,31 +18,19 @@ constexpr double kClippedUnknown = 0.0;
 constexpr double kExtraPeriodScale = 0.01;
 constexpr double kExtraDistanceScale = 0.001;
 
-void Separator(std::string& out) { out += kSeparator; }
-
-void Fixed(std::string& out, double value, int width, int precision) {
-    Separator(out);
-    text::AppendFixed(out, value, width, precision);
-}
-
-void Int(std::string& out, long long value, int width) {
-    Separator(out);
-    text::AppendInt(out, value, width);
-}
-
 // The columns of a wave data sample after its time or counters.
 void SampleColumns(std::string& out, const CWaveData::Sample& s, bool headingTilt) {
-    Fixed(out, s.pressure, 7, 3);
-    Fixed(out, s.astDistance1, 7, 3);
-    Fixed(out, s.astDistance2, 7, 3);
-    Int(out, s.astQuality, 5);
-    Int(out, s.analogInput, 5);
-    for (double v : s.velocity) Fixed(out, v, 8, 3);
-    for (std::uint8_t a : s.amplitude) Int(out, a, 5);
+    AppendFixedColumn(out, s.pressure, 7, 3);
+    AppendFixedColumn(out, s.astDistance1, 7, 3);
+    AppendFixedColumn(out, s.astDistance2, 7, 3);
+    AppendIntColumn(out, s.astQuality, 5);
+    AppendIntColumn(out, s.analogInput, 5);
+    for (double v : s.velocity) AppendFixedColumn(out, v, 8, 3);
+    for (std::uint8_t a : s.amplitude) AppendIntColumn(out, a, 5);
     if (headingTilt) {
-        Fixed(out, s.heading, 5, 1);
-        Fixed(out, s.pitch, 5, 1);
-        Fixed(out, s.roll, 5, 1);
+        AppendFixedColumn(out, s.heading, 5, 1);
+        AppendFixedColumn(out, s.pitch, 5, 1);
+        AppendFixedColumn(out, s.roll, 5, 1);
     }
     out += kLineEnd;
 }
@@ -51,7 +39,7 @@ void SampleColumns(std::string& out, const CWaveData::Sample& s, bool headingTil
 template <typename Value>
 void Row(std::string& out, int count, int precision, Value value) {
     for (int i = 0; i < count; ++i) {
-        if (i > 0) Separator(out);
+        if (i > 0) AppendSeparator(out);
         text::AppendFixed(out, value(i), 7, precision);
     }
     out += kLineEnd;
@@ -61,23 +49,23 @@ void Row(std::string& out, int count, int precision, Value value) {
 
 void AppendWaveHeaderLine(std::string& out, const CWaveData& wave, std::uint32_t burstNumber) {
     AppendDateTime(out, wave.BurstClock);
-    Int(out, burstNumber, 5);
-    Int(out, wave.WaveRecords, 5);
-    Fixed(out, wave.CellPosition, 6, 2);
-    Fixed(out, wave.Battery, 5, 1);
-    Fixed(out, wave.SoundSpeed, 6, 1);
-    Fixed(out, wave.Heading, 5, 1);
-    Fixed(out, wave.Pitch, 5, 1);
-    Fixed(out, wave.Roll, 5, 1);
-    Fixed(out, wave.MinPressure, 7, 3);
-    Fixed(out, wave.MaxPressure, 7, 3);
-    Fixed(out, wave.Temperature, 6, 2);
-    Fixed(out, wave.CellSize, 6, 2);
-    for (std::uint8_t noise : wave.Noise) Int(out, noise, 5);
-    Fixed(out, wave.AstWindowStart, 6, 2);
-    Fixed(out, wave.AstWindowSize, 6, 2);
-    Fixed(out, wave.AstWindowOffset, 6, 2);
-    Fixed(out, kClippedUnknown, 6, 2);
+    AppendIntColumn(out, burstNumber, 5);
+    AppendIntColumn(out, wave.WaveRecords, 5);
+    AppendFixedColumn(out, wave.CellPosition, 6, 2);
+    AppendFixedColumn(out, wave.Battery, 5, 1);
+    AppendFixedColumn(out, wave.SoundSpeed, 6, 1);
+    AppendFixedColumn(out, wave.Heading, 5, 1);
+    AppendFixedColumn(out, wave.Pitch, 5, 1);
+    AppendFixedColumn(out, wave.Roll, 5, 1);
+    AppendFixedColumn(out, wave.MinPressure, 7, 3);
+    AppendFixedColumn(out, wave.MaxPressure, 7, 3);
+    AppendFixedColumn(out, wave.Temperature, 6, 2);
+    AppendFixedColumn(out, wave.CellSize, 6, 2);
+    for (std::uint8_t noise : wave.Noise) AppendIntColumn(out, noise, 5);
+    AppendFixedColumn(out, wave.AstWindowStart, 6, 2);
+    AppendFixedColumn(out, wave.AstWindowSize, 6, 2);
+    AppendFixedColumn(out, wave.AstWindowOffset, 6, 2);
+    AppendFixedColumn(out, kClippedUnknown, 6, 2);
     out += kLineEnd;
 }
 
@@ -92,7 +80,7 @@ void AppendWaveDataLine(std::string& out, const CWaveData::Sample& sample,
                         std::uint32_t burstCounter, std::uint32_t ensembleCounter,
                         bool headingTilt) {
     text::AppendInt(out, burstCounter, 5);
-    Int(out, ensembleCounter, 5);
+    AppendIntColumn(out, ensembleCounter, 5);
     SampleColumns(out, sample, headingTilt);
 }
 
@@ -128,26 +116,28 @@ bool AppendWaveParameterLine(std::string& out, std::span<const std::uint8_t> rec
     const auto p = ReadWaveParameters(record);
     if (!p) return false;
     AppendDateTime(out, p->time);
-    Int(out, p->spectrumType, 2);
-    for (double v : {p->hm0, p->h3, p->h10, p->hmax, p->tm02, p->tp, p->tz}) Fixed(out, v, 5, 2);
+    AppendIntColumn(out, p->spectrumType, 2);
+    for (double v : {p->hm0, p->h3, p->h10, p->hmax, p->tm02, p->tp, p->tz})
+        AppendFixedColumn(out, v, 5, 2);
     if (!shortLines) {
-        for (std::size_t i = 0; i < 4; ++i) Fixed(out, p->extra[i] * kExtraPeriodScale, 5, 2);
+        for (std::size_t i = 0; i < 4; ++i)
+            AppendFixedColumn(out, p->extra[i] * kExtraPeriodScale, 5, 2);
     }
-    Fixed(out, p->peakDirection, 6, 2);
-    Fixed(out, p->spread, 5, 2);
-    Fixed(out, p->meanDirection, 6, 2);
-    Fixed(out, p->unidirectivity, 5, 2);
-    Fixed(out, p->meanPressure, 7, 3);
+    AppendFixedColumn(out, p->peakDirection, 6, 2);
+    AppendFixedColumn(out, p->spread, 5, 2);
+    AppendFixedColumn(out, p->meanDirection, 6, 2);
+    AppendFixedColumn(out, p->unidirectivity, 5, 2);
+    AppendFixedColumn(out, p->meanPressure, 7, 3);
     if (!shortLines) {
-        Fixed(out, p->extra[4] * kExtraDistanceScale, 7, 3);
-        Fixed(out, p->extra[5] * kExtraDistanceScale, 7, 3);
+        AppendFixedColumn(out, p->extra[4] * kExtraDistanceScale, 7, 3);
+        AppendFixedColumn(out, p->extra[5] * kExtraDistanceScale, 7, 3);
     }
-    Int(out, p->noDetects, 4);
-    Int(out, p->badDetects, 4);
-    if (!shortLines) Int(out, p->extra[6], 4);
-    Fixed(out, p->currentSpeed, 5, 2);
-    Fixed(out, p->currentDirection, 5, 1);
-    Int(out, p->error, shortLines ? 3 : 4);
+    AppendIntColumn(out, p->noDetects, 4);
+    AppendIntColumn(out, p->badDetects, 4);
+    if (!shortLines) AppendIntColumn(out, p->extra[6], 4);
+    AppendFixedColumn(out, p->currentSpeed, 5, 2);
+    AppendFixedColumn(out, p->currentDirection, 5, 1);
+    AppendIntColumn(out, p->error, shortLines ? 3 : 4);
     out += kLineEnd;
     return true;
 }
@@ -156,16 +146,16 @@ bool AppendWaveBandLine(std::string& out, std::span<const std::uint8_t> record) 
     const auto b = ReadWaveBand(record);
     if (!b) return false;
     AppendDateTime(out, b->time);
-    Int(out, b->spectrumType, 2);
-    Fixed(out, b->lowFrequency, 5, 3);
-    Fixed(out, b->highFrequency, 5, 3);
-    Fixed(out, b->hm0, 5, 2);
-    Fixed(out, b->tm02, 5, 2);
-    Fixed(out, b->tp, 5, 2);
-    Fixed(out, b->peakDirection, 6, 2);
-    Fixed(out, b->spread, 5, 2);
-    Fixed(out, b->meanDirection, 6, 2);
-    Int(out, b->error, 3);
+    AppendIntColumn(out, b->spectrumType, 2);
+    AppendFixedColumn(out, b->lowFrequency, 5, 3);
+    AppendFixedColumn(out, b->highFrequency, 5, 3);
+    AppendFixedColumn(out, b->hm0, 5, 2);
+    AppendFixedColumn(out, b->tm02, 5, 2);
+    AppendFixedColumn(out, b->tp, 5, 2);
+    AppendFixedColumn(out, b->peakDirection, 6, 2);
+    AppendFixedColumn(out, b->spread, 5, 2);
+    AppendFixedColumn(out, b->meanDirection, 6, 2);
+    AppendIntColumn(out, b->error, 3);
     out += kLineEnd;
     return true;
 }

@@ -305,6 +305,87 @@ TEST(HeaderFile, UserSetupWordsChooseTheirTexts) {
     }
 }
 
+// The set-up block of the other instrument types: from the head of "User setup" to the first
+// line of the common block.
+std::string TypeBlock(const GoldenRun& run, const std::string& nextLine) {
+    const std::string text = FormatHeaderSections(run.content);
+    const std::string head = "\r\nUser setup\r\n" + std::string(69, '-') + "\r\n";
+    const std::size_t start = text.find(head);
+    const std::size_t end = text.find(nextLine, start);
+    if (start == std::string::npos || end == std::string::npos) return "(block not found)";
+    return text.substr(start + head.size(), end - start - head.size());
+}
+
+void SetVelocimeterWords(CTsConf& conf, InstrumentType type, std::uint16_t ticks) {
+    conf.SetType(type);
+    conf.SetAverageInterval(ticks);
+    conf.SetT1(125);  // 75 cm at 2 MHz
+    conf.SetT3(32);   // 76 cm
+    conf.SetT5(40);
+    conf.SetMeasurementInterval(900);
+}
+
+TEST(HeaderFile, VelocimeterSetUpBlocks) {
+    GoldenRun swivo;
+    SetVelocimeterWords(swivo.conf, InstrumentType::Swivo, 256);  // 512 ticks a second
+    swivo.conf.SetTimingControl(config::user::kProfileContinuous);
+    EXPECT_EQ(TypeBlock(swivo, "Analog input 2"),
+              "Sampling rate                         2 Hz\r\n"
+              "Nominal velocity range                N/A\r\n"
+              "Burst interval                        CONTINUOUS\r\n"
+              "Samples per burst                     N/A\r\n"
+              "Sampling volume                       760.0 mm\r\n"
+              "Transmit length                       750.0 mm\r\n"
+              "Receive length                        760.0 mm\r\n"
+              "Velocity scaling                      1 mm/s\r\n");
+
+    GoldenRun microla;
+    SetVelocimeterWords(microla.conf, InstrumentType::Microla, 500);  // 50000 ticks a second
+    microla.conf.SetTimingControl(0);
+    microla.conf.SetModeWord(config::user::kModeBit4);
+    microla.plan.Set(plan::kFrequency, 0.0);
+    EXPECT_EQ(TypeBlock(microla, "Analog input 2"),
+              "Sampling rate                         100 Hz\r\n"
+              "Nominal velocity range                N/A\r\n"
+              "Burst interval                        900 sec\r\n"
+              "Samples per burst                     40\r\n"
+              "Sampling volume                       N/A\r\n"
+              "Transmit length                       N/A\r\n"
+              "Receive length                        N/A\r\n"
+              "Velocity scaling                      0.1 mm/s\r\n");
+}
+
+TEST(HeaderFile, ProfilerSetUpBlocks) {
+    struct Case {
+        InstrumentType type;
+        const char* intervalLine;
+    };
+    const Case cases[] = {
+        {InstrumentType::Cirrova, "Profile interval                      600 sec\r\n"},
+        {InstrumentType::Wavo, "Measurement/Burst interval            600 sec\r\n"},
+    };
+    for (const Case& c : cases) {
+        GoldenRun run;
+        run.conf.SetType(c.type);
+        run.conf.SetMeasurementInterval(600);
+        run.conf.SetCells(20);
+        run.conf.SetAverageInterval(120);
+        run.conf.SetPings(23);  // 100 % of three beams
+        run.conf.SetBeams(3);
+        run.conf.SetCompassUpdateRate(60);
+        run.plan.Set(plan::kCellSize, 0.5);   // m
+        run.plan.Set(plan::kBlanking, 35.0);  // cm
+        EXPECT_EQ(TypeBlock(run, "Analog input 1"),
+                  std::string(c.intervalLine) +
+                      "Cell size                             50 cm\r\n"
+                      "Number of cells                       20\r\n"
+                      "Average interval                      120 sec\r\n"
+                      "Blanking distance                     0.350 m\r\n"
+                      "Measurement load                      100 %\r\n"
+                      "Compass update rate                   60 sec\r\n");
+    }
+}
+
 TEST(HeaderFile, HardwareAndHeadLinesFollowTheirFlags) {
     GoldenRun run;
     std::uint8_t* r = run.conf.Hardware().data();
@@ -437,6 +518,112 @@ TEST(HeaderFile, ColumnDescriptionsOfTheVelocityTableForms) {
     EXPECT_EQ(ColumnDescription(ColumnTable::ProfileSensorProduction)
                   .substr(ColumnDescription(ColumnTable::ProfileSensorProduction).rfind('\n') + 1),
               "21   Pressure Temperature             (degrees C)");
+}
+
+TEST(HeaderFile, ColumnDescriptionsOfTheOtherTables) {
+    // Whole texts of the tables whose length follows the beams or the cells.
+    struct Case {
+        ColumnTable table;
+        const char* text;
+    };
+    const Case cases[] = {
+        {ProbeCheckColumnTable(2),
+         " 1   Sample\n"
+         " 2   Distance                         (mm)\n"
+         " 3   Amplitude (Beam1)                (counts)\n"
+         " 4   Amplitude (Beam2)                (counts)"},
+        {ProfileBeamColumnTable(ProfileQuantityColumns::Velocity, true),
+         " 1   Burst counter\n"
+         " 2   Ensemble counter\n"
+         " 3   Velocity cell 1                  (m/s)\n"
+         " 4   Velocity cell 2                  (m/s)\n"
+         " .\n"
+         "n+2   Velocity cell n                  (m/s)"},
+        {ProfileBeamColumnTable(ProfileQuantityColumns::Amplitude, false),
+         " 1   Amplitude cell 1                 (counts)\n"
+         " 2   Amplitude cell 2                 (counts)\n"
+         " .\n"
+         " n   Amplitude cell n                 (counts)"},
+        {ColumnTable::ProfileCsv,
+         " 1   Date and time\n"
+         " 2   Battery voltage                  (V)\n"
+         " 3   Heading                          (degrees)\n"
+         " 4   Pitch                            (degrees)\n"
+         " 5   Roll                             (degrees)\n"
+         " 6   Pressure                         (dbar)\n"
+         " 7   Temperature                      (degrees C)\n"
+         " 8   Analog input 1\n"
+         " 9   Analog input 2\n"
+         "10   Speed (cell 1)                   (m/s)\n"
+         "11   Direction (cell 1)               (degrees)\n"
+         "10-11 repeated for all cells in profile."},
+        {ColumnTable::WaveFourier,
+         "Fourier Coefficients:\n"
+         "A1 [rows = # frequencies]\n"
+         "B1 [rows = # frequencies]\n"
+         "A2 [rows = # frequencies]\n"
+         "B2 [rows = # frequencies]"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ColumnDescription(c.table), c.text);
+}
+
+TEST(HeaderFile, ColumnCountsAndTellingLinesOfTheOtherTables) {
+    struct Case {
+        ColumnTable table;
+        int lines;
+        const char* line;
+    };
+    const Case cases[] = {
+        {ColumnTable::Velocimeter, 18, "18   Checksum                         (1=failed)"},
+        {ColumnTable::VelocimeterInertialDeltaOrientation, 38,
+         "21   Delta angle X                    (rad)"},
+        {ColumnTable::VelocimeterInertialMotionOrientation, 41,
+         "29   Magnetometer Z                   (Gauss)"},
+        {ColumnTable::VelocimeterInertialStabilized, 32,
+         "20   Timer                            (s)"},
+        {ColumnTable::VelocimeterInertialDeltaField, 32,
+         "29   Magnetic field Z                 (Gauss)"},
+        {ColumnTable::VelocimeterSensor, 16, "16   Checksum                         (1=failed)"},
+        {ColumnTable::VelocimeterSensorShort, 13,
+         "11   Temperature                      (degrees C)"},
+        {ColumnTable::VelocimeterHeader, 11, " 8   Number of velocity samples"},
+        {ColumnTable::SensorRecord, 10, " 5   Pressure high byte               (counts)"},
+        {ColumnTable::HighResolution, 15, " 6   Second                           (0-59.999)"},
+        {ColumnTable::WaveHeader, 26, "26   Clipped"},
+        {ColumnTable::WaveData, 13, " 6   AST quality (Beam4)              (counts)"},
+        {ColumnTable::WaveDataTimeHeadingTilt, 20,
+         "20   Roll                             (degrees)"},
+        {ColumnTable::WaveParameters, 31, "31   Error code"},
+        {ColumnTable::WaveParametersShort, 24, "24   Error code"},
+        {ColumnTable::WaveBands, 16, " 9   High frequency                   (Hz)"},
+        {ColumnTable::Range, 15, "n+11   Amplitude cell n                 (counts)"},
+        {ColumnTable::Stage, 18, "15   Stage value cell 1               (counts)"},
+    };
+    for (const Case& c : cases) {
+        const std::string text(ColumnDescription(c.table));
+        ASSERT_FALSE(text.empty()) << c.line;
+        EXPECT_NE(text.back(), '\n');
+        int lines = 1;
+        for (const char ch : text) lines += ch == '\n';
+        EXPECT_EQ(lines, c.lines) << c.line;
+        EXPECT_NE(("\n" + text + "\n").find("\n" + std::string(c.line) + "\n"), std::string::npos)
+            << c.line;
+    }
+}
+
+TEST(HeaderFile, FileFedByTwoRecordKindsKeepsTheFullerDescription) {
+    const ColumnTable inertial = InertialColumnTable(0xCC);
+    EXPECT_EQ(inertial, ColumnTable::VelocimeterInertialMotionOrientation);
+    EXPECT_EQ(InertialColumnTable(0x00), ColumnTable::Velocimeter);
+    EXPECT_EQ(CombinedColumnTable(ColumnTable::Velocimeter, inertial), inertial);
+    EXPECT_EQ(CombinedColumnTable(inertial, ColumnTable::Velocimeter), inertial);
+    EXPECT_EQ(CombinedColumnTable(ColumnTable::None, ColumnTable::WaveData), ColumnTable::WaveData);
+    EXPECT_EQ(CombinedColumnTable(ColumnTable::WaveData, ColumnTable::WaveDataHeadingTilt),
+              ColumnTable::WaveData);
+    EXPECT_EQ(SensorRecordColumnTable(32), ColumnTable::SensorRecord);
+    EXPECT_EQ(SensorRecordColumnTable(16), ColumnTable::None);
+    EXPECT_EQ(ProbeCheckColumnTable(0), ColumnTable::ProbeCheck1Beam);
+    EXPECT_EQ(ProbeCheckColumnTable(9), ColumnTable::ProbeCheck4Beams);
 }
 
 TEST(HeaderFile, VelocityTableChoiceKeepsTheMs5TailToTheBaseForm) {

@@ -6,6 +6,9 @@
 
 #include <cmath>
 
+#include "config/deployment_plan.h"
+#include "config/ts_conf.h"
+#include "data/byte_order.h"
 #include "data/current_data.h"
 #include "data/ins_data.h"
 #include "data/record_builder.h"
@@ -128,20 +131,65 @@ TEST(InertialLineTest, ValuesOfEachInnerType) {
               FormatLine("%s%5.1f%s%5.1f%s%5.1f\n", S, 30.0, S, 0.0, S, 0.0));
 }
 
-TEST(ProbeCheckLineTest, OneLinePerSample) {
+// A 2 MHz head: 0.6 cm per transmit count, 2.390625 cm per receive count, 2.288818359375 cm
+// per time count. T1 = 125 (75 cm) and a first count of 55 put the first sample at a blanking
+// of floor(55 x 2.2888 - 75) = 50 cm; sample k lies floor(k x 2.390625) cm further out.
+struct ProbeCheckFixture {
+    CConfig model;
+    CTsConf conf;
     CCurrentData current;
-    current.ProbeSamples = 3;
-    current.ProbeStart = 10;
-    for (int k = 0; k < 3; ++k) {
-        current.ProbeAmplitude(0, k) = static_cast<std::uint8_t>(100 + k);
-        current.ProbeAmplitude(1, k) = static_cast<std::uint8_t>(50 + k);
+
+    explicit ProbeCheckFixture(std::uint16_t start) {
+        model.Set(plan::kFrequency, 2000000.0);
+        model.Set(plan::kT1, 125);
+        current.ProbeSamples = 3;
+        current.ProbeStart = start;
+        for (int k = 0; k < 3; ++k) {
+            current.ProbeAmplitude(0, k) = static_cast<std::uint8_t>(100 + k);
+            current.ProbeAmplitude(1, k) = static_cast<std::uint8_t>(50 + k);
+        }
     }
+    void SetHighVelocityRange() {
+        WriteU16(conf.Hardware().data() + config::hw::kStatus, config::hw::kVelocityRangeHigh);
+    }
+};
+
+TEST(ProbeCheckLineTest, OneLinePerSampleAtItsDistanceFromTheTransducer) {
+    ProbeCheckFixture f(55);
     std::string out;
-    ASSERT_TRUE(AppendProbeCheckLines(out, current, 2, 0.75));
-    EXPECT_EQ(out, FormatLine("%5d%s%8.2lf%s%5d%s%5d\n", 1, S, 7.5, S, 100, S, 50) +
-                       FormatLine("%5d%s%8.2lf%s%5d%s%5d\n", 2, S, 8.25, S, 101, S, 51) +
-                       FormatLine("%5d%s%8.2lf%s%5d%s%5d\n", 3, S, 9.0, S, 102, S, 52));
-    EXPECT_FALSE(AppendProbeCheckLines(out, current, 0, 0.75));
+    ASSERT_TRUE(AppendProbeCheckLines(out, f.current, 2, ProbeCheckRange(f.model, f.conf)));
+    EXPECT_EQ(out, FormatLine("%5d%s%8.2lf%s%5d%s%5d\n", 1, S, 500.0, S, 100, S, 50) +
+                       FormatLine("%5d%s%8.2lf%s%5d%s%5d\n", 2, S, 520.0, S, 101, S, 51) +
+                       FormatLine("%5d%s%8.2lf%s%5d%s%5d\n", 3, S, 540.0, S, 102, S, 52));
+    EXPECT_FALSE(AppendProbeCheckLines(out, f.current, 0, ProbeCheckRange(f.model, f.conf)));
+}
+
+TEST(ProbeCheckLineTest, DistanceRules) {
+    struct Case {
+        const char* what;
+        std::uint16_t start;
+        bool highRange;
+        double second;  // mm, sample 2
+        double third;   // mm, sample 3
+    };
+    const Case cases[] = {
+        // A record that starts at the pulse has no blanking.
+        {"from the pulse", 0, false, 20.0, 40.0},
+        // The high range samples 2.5 times faster: 2 cm and 4 cm become 0.8 cm and 1.6 cm.
+        {"high velocity range", 55, true, 508.0, 516.0},
+    };
+    for (const Case& c : cases) {
+        ProbeCheckFixture f(c.start);
+        if (c.highRange) f.SetHighVelocityRange();
+        const ProbeCheckRange range(f.model, f.conf);
+        EXPECT_DOUBLE_EQ(range.DistanceMm(c.start, 1), c.second) << c.what;
+        EXPECT_DOUBLE_EQ(range.DistanceMm(c.start, 2), c.third) << c.what;
+    }
+    // Without a frequency the counts have no length; without a plan there is nothing to convert.
+    ProbeCheckFixture f(55);
+    f.model.Set(plan::kFrequency, 0.0);
+    EXPECT_EQ(ProbeCheckRange(f.model, f.conf).DistanceMm(55, 2), 0.0);
+    EXPECT_EQ(ProbeCheckRange().DistanceMm(55, 2), 0.0);
 }
 
 }  // namespace
