@@ -29,6 +29,10 @@ constexpr std::size_t kVelocityRecords = 1'500'000;  // about 63 MB of records
 constexpr std::size_t kRecordBytes = 42;
 constexpr std::size_t kDiagnosticsEvery = 3600;  // a burst every hour of 1-s data
 constexpr std::size_t kDiagnosticsCount = 20;
+// Status byte of a deployed instrument: woken by its RTC alarm for every measurement. (A zero
+// status would be a bad-power wake-up, one state-log line per record.)
+constexpr std::size_t kStatusOffset = 25;
+constexpr std::uint8_t kStatusRtcWakeup = 0x30;
 
 std::vector<std::uint8_t> ConfigHead() {
     CTsConf conf;
@@ -60,6 +64,7 @@ void AppendRecord(std::vector<std::uint8_t>& out, std::uint8_t id, const CSystem
     WriteI16(r + 20, static_cast<std::int16_t>(i % 50 - 25));
     WriteI16(r + 22, static_cast<std::int16_t>(i % 40 - 20));
     r[24] = 0;
+    r[kStatusOffset] = kStatusRtcWakeup;
     WriteU16(r + 26, static_cast<std::uint16_t>(20000 + i % 1000));
     WriteI16(r + 28, static_cast<std::int16_t>(1000 + i % 500));
     for (int b = 0; b < 3; ++b) {

@@ -121,7 +121,7 @@ bool ConversionRun::Setup() {
         OutputWriter* log = Out(OutputKind::StateLog);
         if (log == nullptr) return false;
         stateLog_.Open(log->Text());
-        stateLogOpen_ = true;
+        stateLogOut_ = log;
     }
     if (file_.Type() == InstrumentType::Wavo && !file_.ConfigFound().user &&
         Selected(sel::kWaveOption | sel::kWaveSpectrum)) {
@@ -184,9 +184,9 @@ ConversionRun::Step ConversionRun::ProcessRecord(const FileRecord& record) {
     const int verdict = file_.CheckRecordTime(checked);
     if (verdict == kRecordSkip) return Step::Next;
     if (verdict == kRecordStop) return Step::Stop;
-    if (stateLogOpen_) {
-        stateLog_.LogRecord(bytes.data(), bytes.size(), request_.spanEnd,
-                            outputs_.Get(OutputKind::StateLog)->Text());
+    if (stateLogOut_ != nullptr) {
+        stateLog_.LogRecord(bytes.data(), bytes.size(), request_.spanEnd, stateLogOut_->Text());
+        if (!Flushed(*stateLogOut_)) return Step::Fail;
     }
     return Dispatch(bytes, checksum_.LastFailed()) ? Step::Next : Step::Fail;
 }
@@ -201,11 +201,13 @@ bool ConversionRun::Write(OutputKind kind, const std::string& text, int index, i
     OutputWriter* writer = Out(kind, index, burst);
     if (writer == nullptr) return false;
     writer->Append(text);
-    if (!writer->Flushed()) {
-        message_ = writer->FinalPath() + "\rUnable to open file.";
-        return false;
-    }
-    return true;
+    return Flushed(*writer);
+}
+
+bool ConversionRun::Flushed(OutputWriter& out) {
+    if (out.Flushed()) return true;
+    message_ = out.FinalPath() + "\rUnable to open file.";
+    return false;
 }
 
 void ConversionRun::NoteOutput(OutputKind kind, ColumnTable columns, int index) {
@@ -251,7 +253,7 @@ bool ConversionRun::WriteHeader() {
 }
 
 bool ConversionRun::Finish() {
-    if (stateLogOpen_) stateLog_.Close(outputs_.Get(OutputKind::StateLog)->Text());
+    if (stateLogOut_ != nullptr) stateLog_.Close(stateLogOut_->Text());
     if (Selected(sel::kHeader) && !WriteHeader()) return false;
     if (!outputs_.CommitAll(counters_.outputs)) {
         message_ = outputs_.Message();

@@ -131,10 +131,7 @@ bool ConversionRun::VelocityRecord(Record record) {
     OutputWriter* out = Out(kind, 0, diagnostics ? Burst() : 0);
     if (out == nullptr) return false;
     if (!velocity_->AppendLine(out->Text(), record, current_)) return true;
-    if (!out->Flushed()) {
-        message_ = out->FinalPath() + "\rUnable to open file.";
-        return false;
-    }
+    if (!Flushed(*out)) return false;
     if (diagnostics) {
         ++counters_.diagnosticsRecords;
     } else {
@@ -539,10 +536,7 @@ bool ConversionRun::LabVelocimeter(Record record) {
         adv::Sample sample{};
         if (adv::BuildSample(record, file_.VelocityScale(), sample)) {
             adv->Append({reinterpret_cast<const char*>(sample.data()), sample.size()});
-            if (!adv->Flushed()) {
-                message_ = adv->FinalPath() + "\rUnable to open file.";
-                return false;
-            }
+            if (!Flushed(*adv)) return false;
         }
     }
     if (!Selected(sel::kVelocity)) return true;

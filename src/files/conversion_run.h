@@ -49,6 +49,8 @@ private:
     // `sensor_`; false on a matrix error (message set).
     bool Transform(int cells);
     bool Write(OutputKind kind, const std::string& text, int index = 0, int burst = 0);
+    // Hands a full block of `out` to the system; false (message set) once writing failed.
+    bool Flushed(OutputWriter& out);
     OutputWriter* Out(OutputKind kind, int index = 0, int burst = 0);
     // Notes an output file for the header's column descriptions; `index` is the beam of the
     // per-beam files (1-4).
@@ -91,7 +93,7 @@ private:
     lines::AnalogColumns analog_;
     lines::ProfileSensorColumns profileColumns_;
     CSystemStateLog stateLog_;
-    bool stateLogOpen_ = false;
+    OutputWriter* stateLogOut_ = nullptr;  // while the state log is written
     ChecksumControl checksum_;
 
     int burst_ = 0;                // burst number of the burst outputs

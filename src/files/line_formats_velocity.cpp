@@ -59,6 +59,7 @@ constexpr std::uint16_t kErrorCtReading = 0x0100;
 constexpr int kCtStatusDigits = 11;
 constexpr int kMs5StatusDigits = 16;
 constexpr int kTableBeams = 3;
+constexpr int kAnalogCountsWidth = 5;  // "%5d" of the raw analog input columns
 
 // Head serial characters of the extended heads.
 constexpr char kHydrelExtendedMark = 'L';
@@ -74,16 +75,43 @@ constexpr double kSalinityScale = 0.1;  // ppt per count of the salinity word
 
 enum class Form { ExtendedCt, Extended, Ct, Base };
 
-void Separator(std::string& out) { out += kSeparator; }
+// A line of this table is built in a text::LineBuffer: it has some thirty columns, and a
+// conversion run writes one line per record.
+using Line = text::LineBuffer;
 
-void Fixed(std::string& out, double value, int width, int precision) {
+void Separator(Line& out) { out.Text(kSeparator); }
+
+void Fixed(Line& out, double value, int width, int precision) {
     Separator(out);
-    text::AppendFixed(out, value, width, precision);
+    out.Fixed(value, width, precision);
 }
 
-void Int(std::string& out, long long value, int width) {
+void Int(Line& out, long long value, int width) {
     Separator(out);
-    text::AppendInt(out, value, width);
+    out.Int(value, width);
+}
+
+// The date and time columns "%2.2d %2.2d %4.4d %2.2d %2.2d %2.2d" (month first), as
+// AppendDateTime writes them.
+void DateTime(Line& out, const CalendarFields& time) {
+    constexpr int kTwoDigits = 2;
+    constexpr int kYearDigits = 4;
+    out.Int(time.wMonth, kTwoDigits, kTwoDigits);
+    Separator(out);
+    out.Int(time.wDay, kTwoDigits, kTwoDigits);
+    Separator(out);
+    out.Int(time.wYear, kYearDigits, kYearDigits);
+    Separator(out);
+    out.Int(time.wHour, kTwoDigits, kTwoDigits);
+    Separator(out);
+    out.Int(time.wMinute, kTwoDigits, kTwoDigits);
+    Separator(out);
+    out.Int(time.wSecond, kTwoDigits, kTwoDigits);
+}
+
+void BinaryDigitsColumn(Line& out, std::uint8_t byte) {
+    const auto digits = BinaryDigits(byte);
+    out.Text({digits.data(), digits.size()});
 }
 
 // A float of the record, or 0 where the record ends before it.
@@ -146,12 +174,23 @@ VelocityTableSettings MakeVelocityTableSettings(const CTsConf& conf, const CConf
 VelocityTableFormatter::VelocityTableFormatter(const VelocityTableSettings& settings)
     : m_settings(settings) {}
 
+void VelocityTableFormatter::AnalogColumn(text::LineBuffer& out, int input, long long counts,
+                                          double temperature) const {
+    // Raw counts, the usual case, stay in the line; a scaled value is written by the
+    // scaling's own column writer.
+    if (m_settings.analog.Scales()) {
+        m_settings.analog.Append(out.Flush(), input, counts, temperature);
+    } else {
+        out.Int(counts, kAnalogCountsWidth);
+    }
+}
+
 void VelocityTableFormatter::Reset() {
     m_milliseconds.Reset();
     m_burstCounter = 0;
 }
 
-bool VelocityTableFormatter::AppendLine(std::string& out, std::span<const std::uint8_t> record,
+bool VelocityTableFormatter::AppendLine(std::string& target, std::span<const std::uint8_t> record,
                                         const CCurrentData& current) {
     if (record.size() < kSensorHeaderEnd) return false;
     const std::uint8_t identifier = record[1];
@@ -230,8 +269,9 @@ bool VelocityTableFormatter::AppendLine(std::string& out, std::span<const std::u
     // Time, counters, error and status.
     CalendarFields clock;
     DecodeClock(r + kClockOffset, 0, clock);
-    AppendDateTime(out, clock);
-    if (s.syntheticMilliseconds) AppendMilliseconds(out, m_milliseconds.Next(clock));
+    Line out(target);
+    DateTime(out, clock);
+    if (s.syntheticMilliseconds) AppendMilliseconds(out.Flush(), m_milliseconds.Next(clock));
     if (longHeader) {
         const std::uint16_t ensemble = ReadU16(r + kLongEnsembleOffset);
         if (ensemble == 0) ++m_burstCounter;  // the counter restarts with every burst
@@ -239,15 +279,15 @@ bool VelocityTableFormatter::AppendLine(std::string& out, std::span<const std::u
         Int(out, ensemble + 1LL, 5);
     }
     Separator(out);
-    AppendBinaryDigits(out, errorLow);
+    BinaryDigitsColumn(out, errorLow);
     Separator(out);
     const bool ms5 = form == Form::Base && s.ms5;
     if (ct) {
-        AppendBinaryDigits16(out, errorHigh, status, kCtStatusDigits);
+        AppendBinaryDigits16(out.Flush(), errorHigh, status, kCtStatusDigits);
     } else if (ms5) {
-        AppendBinaryDigits16(out, errorHigh, status, kMs5StatusDigits);
+        AppendBinaryDigits16(out.Flush(), errorHigh, status, kMs5StatusDigits);
     } else {
-        AppendBinaryDigits(out, status);
+        BinaryDigitsColumn(out, status);
     }
 
     for (double component : velocity) Fixed(out, component, 8, 3);
@@ -266,13 +306,13 @@ bool VelocityTableFormatter::AppendLine(std::string& out, std::span<const std::u
         Fixed(out, v.temperature, 6, 2);
     }
     Separator(out);
-    s.analog.Append(out, 1, v.analogIn1, v.temperature);
+    AnalogColumn(out, 1, v.analogIn1, v.temperature);
     if (ct) {
         Fixed(out, v.conductivity, 8, 4);
         Fixed(out, salinity, 8, 3);
     } else {
         Separator(out);
-        s.analog.Append(out, 2, v.analogIn2, v.temperature);
+        AnalogColumn(out, 2, v.analogIn2, v.temperature);
     }
     Fixed(out, horizontal.speed, 8, 3);
     Fixed(out, horizontal.direction, 8, 2);
@@ -287,7 +327,7 @@ bool VelocityTableFormatter::AppendLine(std::string& out, std::span<const std::u
         Fixed(out, FloatAt(record, kMs5Offsets[2]), 6, 1);
         Fixed(out, FloatAt(record, kMs5Offsets[3]), 8, 4);
     }
-    out += kLineEnd;
+    out.Text(kLineEnd);
     return true;
 }
 

@@ -18,6 +18,10 @@ class CCurrentData;
 class CTsConf;
 }  // namespace hydrel
 
+namespace hydrel::text {
+class LineBuffer;
+}  // namespace hydrel::text
+
 namespace hydrel::lines {
 
 // The extended heads: a Hydrel whose head serial has 'L' as third character, a Cirrova whose
@@ -67,6 +71,9 @@ public:
     std::uint32_t BurstCounter() const { return m_burstCounter; }
 
 private:
+    // An analog input column: raw counts, or the scaled value with scaling chosen.
+    void AnalogColumn(text::LineBuffer& out, int input, long long counts, double temperature) const;
+
     VelocityTableSettings m_settings;
     SyntheticMilliseconds m_milliseconds;
     std::uint32_t m_burstCounter = 0;

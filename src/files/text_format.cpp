@@ -13,22 +13,15 @@ namespace {
 // precision limit of its integer arithmetic.
 constexpr std::array<double, 16> kPow10Double = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-constexpr std::array<unsigned long long, 16> kPow10 = {1ULL,
-                                                       10ULL,
-                                                       100ULL,
-                                                       1000ULL,
-                                                       10000ULL,
-                                                       100000ULL,
-                                                       1000000ULL,
-                                                       10000000ULL,
-                                                       100000000ULL,
-                                                       1000000000ULL,
-                                                       10000000000ULL,
-                                                       100000000000ULL,
-                                                       1000000000000ULL,
-                                                       10000000000000ULL,
-                                                       100000000000000ULL,
-                                                       1000000000000000ULL};
+constexpr std::array<unsigned long long, 20> kPow10 = [] {
+    std::array<unsigned long long, 20> powers{};
+    unsigned long long power = 1;
+    for (unsigned long long& p : powers) {
+        p = power;
+        power *= 10;
+    }
+    return powers;
+}();
 // The fast path scales the value by 10^precision and rounds it as an integer. Below this bound
 // the scaled double has a fraction with at least three exact bits, so the rounding direction
 // of the exact product is known whenever the fraction is clearly away from one half.
@@ -100,56 +93,80 @@ const char* NonFiniteText(double value) {
     return value < 0 ? "-inf" : "inf";
 }
 
-// Integer and decimals of a rounded scaled value, written backward; the divisor is a constant
-// for each precision so that no division instruction runs.
-template <unsigned long long kUnit>
-char* SplitBackward(char* end, unsigned long long rounded, int precision) {
-    char* p = WriteDigitsBackward(end, rounded % kUnit, precision);
-    *--p = '.';
-    return WriteDigitsBackward(p, rounded / kUnit, 1);
-}
-
-char* ScaledBackward(char* end, unsigned long long rounded, int precision) {
-    switch (precision) {
-        case 0:
-            return WriteDigitsBackward(end, rounded, 1);
-        case 1:
-            return SplitBackward<10>(end, rounded, precision);
-        case 2:
-            return SplitBackward<100>(end, rounded, precision);
-        case 3:
-            return SplitBackward<1000>(end, rounded, precision);
-        case 4:
-            return SplitBackward<10000>(end, rounded, precision);
-        default: {
-            const unsigned long long unit = kPow10[static_cast<std::size_t>(precision)];
-            char* p = WriteDigitsBackward(end, rounded % unit, precision);
-            *--p = '.';
-            return WriteDigitsBackward(p, rounded / unit, 1);
-        }
+// Decimal digits of `value`, at least one.
+int DigitCount(unsigned long long value) {
+    int digits = 1;
+    while (digits < static_cast<int>(kPow10.size()) &&
+           value >= kPow10[static_cast<std::size_t>(digits)]) {
+        ++digits;
     }
+    return digits;
 }
 
-// Fixed-notation digits of a non-negative finite value by integer rounding, written backward
-// from `end`; nullptr when the value is too large or lies too close to a rounding boundary for
-// that to be certain.
-char* FastFixedBackward(char* end, double magnitude, int precision) {
-    if (precision >= static_cast<int>(kPow10.size())) return nullptr;
+// Writes a number in its final place: the sign, the digits of `whole` (at least `minDigits`;
+// none for a zero with `minDigits` 0) and, with `decimals` > 0, the point and `decimals` digits
+// of `fraction`, right-justified in `width`. The length is known before the first character,
+// so nothing is built elsewhere and copied.
+char* LayOut(char* out, bool negative, unsigned long long whole, int minDigits,
+             unsigned long long fraction, int decimals, int width) {
+    const int wholeDigits = whole == 0 ? minDigits : std::max(DigitCount(whole), minDigits);
+    const int length = (negative ? 1 : 0) + wholeDigits + (decimals > 0 ? decimals + 1 : 0);
+    const int blanks = width > length ? width - length : 0;
+    std::memset(out, ' ', static_cast<std::size_t>(blanks));
+    char* const end = out + blanks + length;
+    char* p = end;
+    if (decimals > 0) {
+        p = WriteDigitsBackward(p, fraction, decimals);
+        *--p = '.';
+    }
+    p = WriteDigitsBackward(p, whole, wholeDigits);
+    if (negative) *--p = '-';
+    return end;
+}
+
+// Integer and decimals of a rounded scaled value; the divisor is a constant for the common
+// precisions so that no division instruction runs.
+template <unsigned long long kUnit>
+char* SplitLayOut(char* out, bool negative, unsigned long long rounded, int precision, int width) {
+    return LayOut(out, negative, rounded / kUnit, 1, rounded % kUnit, precision, width);
+}
+
+// "%<width>.<precision>f" of a finite value by integer rounding, written at `out`; nullptr when
+// the value is not finite, too large, or lies too close to a rounding boundary for that to be
+// certain.
+char* FastFixed(char* out, double value, int width, int precision) {
+    if (precision >= static_cast<int>(kPow10Double.size())) return nullptr;
+    const double magnitude = std::fabs(value);
     const double scaled = magnitude * kPow10Double[static_cast<std::size_t>(precision)];
-    if (!(scaled < kFastScaledLimit)) return nullptr;
+    if (!(scaled < kFastScaledLimit)) return nullptr;  // also every infinity and NaN
     const double whole = std::floor(scaled);
     const double fraction = scaled - whole;
     if (std::fabs(fraction - 0.5) <= scaled * kHalfwayMargin) return nullptr;
     const unsigned long long rounded =
         static_cast<unsigned long long>(whole) + (fraction > 0.5 ? 1 : 0);
-    return ScaledBackward(end, rounded, precision);
+    const bool negative = std::signbit(value);
+    switch (precision) {
+        case 0:
+            return LayOut(out, negative, rounded, 1, 0, 0, width);
+        case 1:
+            return SplitLayOut<10>(out, negative, rounded, precision, width);
+        case 2:
+            return SplitLayOut<100>(out, negative, rounded, precision, width);
+        case 3:
+            return SplitLayOut<1000>(out, negative, rounded, precision, width);
+        case 4:
+            return SplitLayOut<10000>(out, negative, rounded, precision, width);
+        default: {
+            const unsigned long long unit = kPow10[static_cast<std::size_t>(precision)];
+            return LayOut(out, negative, rounded / unit, 1, rounded % unit, precision, width);
+        }
+    }
 }
 
-// The whole conversion "%<width>.<precision>f" written backward from `end` (which has at least
-// kMaxConversionChars characters before it); returns its first character.
-char* FixedBackward(char* end, double value, int width, int precision) {
-    width = Clamp(width, kMaxWidth);
-    precision = Clamp(precision, kMaxPrecision);
+// The conversion "%<width>.<precision>f" of the values the fast path leaves (non-finite, large or
+// doubtful), written backward from `end` (which has at least kMaxConversionChars characters
+// before it); returns its first character.
+char* SlowFixedBackward(char* end, double value, int width, int precision) {
     char* begin;
     if (!std::isfinite(value)) {
         const char* body = NonFiniteText(value);
@@ -158,37 +175,26 @@ char* FixedBackward(char* end, double value, int width, int precision) {
         std::memcpy(begin, body, length);
         return PadBackward(begin, end, width);
     }
-    const double magnitude = std::fabs(value);
-    begin = FastFixedBackward(end, magnitude, precision);
-    if (begin == nullptr) {
-        // Digits of the exact binary value, rounded as printf rounds them.
-        char digits[kMaxConversionChars];
-        const auto result = std::to_chars(digits, digits + sizeof(digits) - 1, magnitude,
-                                          std::chars_format::fixed, precision);
-        const std::size_t length = static_cast<std::size_t>(result.ptr - digits);
-        begin = end - length;
-        std::memcpy(begin, digits, length);
-    }
+    // Digits of the exact binary value, rounded as printf rounds them.
+    char digits[kMaxConversionChars];
+    const auto result = std::to_chars(digits, digits + sizeof(digits) - 1, std::fabs(value),
+                                      std::chars_format::fixed, precision);
+    const std::size_t length = static_cast<std::size_t>(result.ptr - digits);
+    begin = end - length;
+    std::memcpy(begin, digits, length);
     if (std::signbit(value)) *--begin = '-';
     return PadBackward(begin, end, width);
-}
-
-char* IntBackward(char* end, long long value, int width, int digits) {
-    const bool negative = value < 0;
-    // The magnitude in unsigned arithmetic, which also holds that of the most negative value.
-    const unsigned long long magnitude =
-        negative ? 0ULL - static_cast<unsigned long long>(value) : value;
-    char* begin = WriteDigitsBackward(end, magnitude, Clamp(digits, kMaxWidth));
-    if (negative) *--begin = '-';
-    return PadBackward(begin, end, Clamp(width, kMaxWidth));
 }
 
 }  // namespace
 
 char* FormatFixed(char* out, double value, int width, int precision) {
+    width = Clamp(width, kMaxWidth);
+    precision = Clamp(precision, kMaxPrecision);
+    if (char* end = FastFixed(out, value, width, precision)) return end;
     char buffer[kMaxConversionChars];
     char* const end = buffer + sizeof(buffer);
-    const char* begin = FixedBackward(end, value, width, precision);
+    const char* begin = SlowFixedBackward(end, value, width, precision);
     const std::size_t length = static_cast<std::size_t>(end - begin);
     std::memcpy(out, begin, length);
     return out + length;
@@ -219,12 +225,12 @@ char* FormatUnsigned(char* out, unsigned long long value, int width, int digits)
 }
 
 char* FormatInt(char* out, long long value, int width, int digits) {
-    char buffer[kMaxWidth + 24];
-    char* const end = buffer + sizeof(buffer);
-    const char* begin = IntBackward(end, value, width, digits);
-    const std::size_t length = static_cast<std::size_t>(end - begin);
-    std::memcpy(out, begin, length);
-    return out + length;
+    const bool negative = value < 0;
+    // The magnitude in unsigned arithmetic, which also holds that of the most negative value.
+    const unsigned long long magnitude =
+        negative ? 0ULL - static_cast<unsigned long long>(value) : value;
+    return LayOut(out, negative, magnitude, Clamp(digits, kMaxWidth), 0, 0,
+                  Clamp(width, kMaxWidth));
 }
 
 char* FormatHex(char* out, unsigned long long value, int width, int digits) {
@@ -244,16 +250,12 @@ char* FormatHex(char* out, unsigned long long value, int width, int digits) {
 
 void AppendFixed(std::string& out, double value, int width, int precision) {
     char buffer[kMaxConversionChars];
-    char* const end = buffer + sizeof(buffer);
-    const char* begin = FixedBackward(end, value, width, precision);
-    out.append(begin, static_cast<std::size_t>(end - begin));
+    out.append(buffer, FormatFixed(buffer, value, width, precision));
 }
 
 void AppendInt(std::string& out, long long value, int width, int digits) {
-    char buffer[kMaxWidth + 24];
-    char* const end = buffer + sizeof(buffer);
-    const char* begin = IntBackward(end, value, width, digits);
-    out.append(begin, static_cast<std::size_t>(end - begin));
+    char buffer[kMaxConversionChars];
+    out.append(buffer, FormatInt(buffer, value, width, digits));
 }
 
 void AppendExponent(std::string& out, double value, int width, int precision) {

@@ -6,6 +6,7 @@
 // round either way, which yields the correctly rounded digits printf gives. The output is the
 // same whatever the process locale ("." is always the decimal separator).
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -45,5 +46,55 @@ void AppendUnsigned(std::string& out, unsigned long long value, int width, int d
 void AppendHex(std::string& out, unsigned long long value, int width, int digits = 1);
 // printf "%<width>s" (right-justified) or, with `leftJustify`, "%-<width>s".
 void AppendText(std::string& out, std::string_view value, int width = 0, bool leftJustify = false);
+
+// A line under construction in a fixed buffer, appended to its string in one piece: the many
+// short columns of a table line then cost no string bookkeeping each. Every conversion first
+// makes room for its longest form, handing the text so far to the string when needed, so no
+// value can overrun the buffer. The destructor appends what is left.
+class LineBuffer {
+public:
+    explicit LineBuffer(std::string& out) : out_(out) {}
+    ~LineBuffer() { Flush(); }
+    LineBuffer(const LineBuffer&) = delete;
+    LineBuffer& operator=(const LineBuffer&) = delete;
+
+    void Char(char c) {
+        MakeRoom(1);
+        *end_++ = c;
+    }
+    void Text(std::string_view text) {
+        if (text.size() > kBytes) {
+            Flush().append(text);
+            return;
+        }
+        MakeRoom(text.size());
+        end_ = std::copy(text.begin(), text.end(), end_);
+    }
+    void Fixed(double value, int width, int precision) {
+        MakeRoom(kMaxConversionChars);
+        end_ = FormatFixed(end_, value, width, precision);
+    }
+    void Int(long long value, int width, int digits = 1) {
+        MakeRoom(kMaxConversionChars);
+        end_ = FormatInt(end_, value, width, digits);
+    }
+    // Appends the text so far to the string and returns it, for writers that append there.
+    std::string& Flush() {
+        out_.append(buffer_, end_);
+        end_ = buffer_;
+        return out_;
+    }
+
+private:
+    // Room for a few hundred characters of columns beside the longest single conversion.
+    static constexpr std::size_t kBytes = 1024;
+    void MakeRoom(std::size_t count) {
+        if (static_cast<std::size_t>(buffer_ + kBytes - end_) < count) Flush();
+    }
+
+    std::string& out_;
+    char buffer_[kBytes];
+    char* end_ = buffer_;
+};
 
 }  // namespace hydrel::text
