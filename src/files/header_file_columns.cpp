@@ -16,6 +16,9 @@ namespace hydrel {
 namespace {
 
 constexpr int kNameWidth = 33;
+// The wave header and the range record carry a noise amplitude for each of four beams.
+constexpr int kWaveBeams = 4;
+constexpr int kRangeBeams = 4;
 
 struct Column {
     std::string name;
@@ -63,6 +66,13 @@ constexpr const char* kAmplitudes[] = {"Amplitude (Beam1)", "Amplitude (Beam2)",
 constexpr const char* kSnr[] = {"SNR (Beam1)", "SNR (Beam2)", "SNR (Beam3)"};
 constexpr const char* kCorrelations[] = {"Correlation (Beam1)", "Correlation (Beam2)",
                                          "Correlation (Beam3)"};
+
+// The noise amplitudes of the first `beams` beams.
+void AddNoiseAmplitudes(Columns& to, int beams) {
+    for (int b = 1; b <= beams; ++b) {
+        Add(to, {{"Noise amplitude (Beam" + std::to_string(b) + ")", "(counts)"}});
+    }
+}
 
 void AddAttitude(Columns& to) {
     Add(to, {{"Heading", "(degrees)"}, {"Pitch", "(degrees)"}, {"Roll", "(degrees)"}});
@@ -215,9 +225,7 @@ Columns VelocimeterHeaderColumns() {
     Columns columns;
     AddTime(columns);
     Add(columns, {{"Burst counter", nullptr}, {"Number of velocity samples", nullptr}});
-    Add(columns, {{"Noise amplitude (Beam1)", "(counts)"},
-                  {"Noise amplitude (Beam2)", "(counts)"},
-                  {"Noise amplitude (Beam3)", "(counts)"}});
+    AddNoiseAmplitudes(columns, 3);
     return columns;
 }
 
@@ -294,12 +302,9 @@ Columns WaveHeaderColumns() {
     Add(columns, {{"Minimum pressure", "(dbar)"},
                   {"Maximum pressure", "(dbar)"},
                   {"Temperature", "(degrees C)"},
-                  {"Cell size", "(m)"},
-                  {"Noise amplitude (Beam1)", "(counts)"},
-                  {"Noise amplitude (Beam2)", "(counts)"},
-                  {"Noise amplitude (Beam3)", "(counts)"},
-                  {"Noise amplitude (Beam4)", "(counts)"},
-                  {"AST window start", "(m)"},
+                  {"Cell size", "(m)"}});
+    AddNoiseAmplitudes(columns, kWaveBeams);
+    Add(columns, {{"AST window start", "(m)"},
                   {"AST window size", "(m)"},
                   {"AST window offset", "(m)"},
                   {"Clipped", nullptr}});
@@ -399,11 +404,8 @@ Columns StageColumns() {
 Columns RangeColumns() {
     Columns columns;
     AddTime(columns);
-    Add(columns, {{"Distance", "(m)"},
-                  {"Noise amplitude (Beam1)", "(counts)"},
-                  {"Noise amplitude (Beam2)", "(counts)"},
-                  {"Noise amplitude (Beam3)", "(counts)"},
-                  {"Noise amplitude (Beam4)", "(counts)"}});
+    Add(columns, {{"Distance", "(m)"}});
+    AddNoiseAmplitudes(columns, kRangeBeams);
     AddCells(columns, "Amplitude", "(counts)", "n+11");
     return columns;
 }
