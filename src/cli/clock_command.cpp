@@ -5,13 +5,12 @@
 #include <ostream>
 #include <string>
 
-#include "cli/instrument_options.h"
+#include "cli/instrument_session.h"
 #include "data/system_time.h"
 
 namespace hydrel::cli {
 namespace {
 
-constexpr std::string_view kTool = "hydrel-cli clock: ";
 constexpr std::string_view kNow = "now";
 // The instrument keeps two-digit years: 90-99 are the 1990s, 00-89 2000-2089.
 constexpr int kFirstYear = 1990;
@@ -61,56 +60,42 @@ CSystemTime ComputerLocalNow() {
 }  // namespace
 
 int ClockCommand(std::span<const std::string> args, Streams& io) {
-    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
-        PrintHelp(io.out);
-        return kExitOk;
-    }
-    InstrumentOptions options;
-    std::vector<std::string> rest;
-    std::string error;
     std::optional<std::string> setting;
-    if (ParseInstrumentOptions(args, options, rest, error)) {
-        for (std::size_t i = 0; i < rest.size() && error.empty(); ++i) {
+    std::optional<CSystemTime> wanted;
+    InstrumentCommand command{"clock", PrintHelp};
+    command.parseArguments = [&](const std::vector<std::string>& rest) -> std::string {
+        for (std::size_t i = 0; i < rest.size(); ++i) {
             if (rest[i] == "--set" && i + 1 < rest.size() && !setting)
                 setting = rest[++i];
             else
-                error = rest[i] == "--set" ? "--set needs a value (now or \"YYYY-MM-DD hh:mm:ss\")"
-                                           : "unexpected argument '" + rest[i] + "'";
+                return rest[i] == "--set" ? "--set needs a value (now or \"YYYY-MM-DD hh:mm:ss\")"
+                                          : "unexpected argument '" + rest[i] + "'";
         }
-    }
-    std::optional<CSystemTime> wanted;
-    if (error.empty() && setting && *setting != kNow) {
-        wanted = ParseTime(*setting);
-        if (!wanted)
-            error = "--set " + *setting + ": not a time \"YYYY-MM-DD hh:mm:ss\" (1990-2089)";
-    }
-    if (!error.empty()) {
-        io.err << kTool << error << "\nTry 'hydrel-cli clock --help'.\n";
-        return kExitUsage;
-    }
-    InstrumentSession session;
-    if (!session.Prepare(options, io, error)) {
-        io.err << kTool << error << '\n';
-        return kExitUsage;
-    }
-    if (!session.Connect(io)) return kExitFailure;
-    link::CTsComm& link = session.Link();
-
-    // The reading also measures where in its second the computer's clock is, so that the
-    // clock is set on the right second.
-    double clock = link.GetClock();
-    if (clock == 0.0) return session.Fail(io);
-    if (setting) {
-        const CSystemTime time = wanted ? *wanted : ComputerLocalNow();
-        if (!link.SetClock(time)) return session.Fail(io);
-        io.out << "Clock set to       " << time.Format("%Y-%m-%d %H:%M:%S") << '\n';
-        clock = link.GetClock();
+        if (setting && *setting != kNow) {
+            wanted = ParseTime(*setting);
+            if (!wanted)
+                return "--set " + *setting + ": not a time \"YYYY-MM-DD hh:mm:ss\" (1990-2089)";
+        }
+        return {};
+    };
+    command.work = [&](InstrumentSession& session) {
+        link::CTsComm& link = session.Link();
+        // The reading also measures where in its second the computer's clock is, so that the
+        // clock is set on the right second.
+        double clock = link.GetClock();
         if (clock == 0.0) return session.Fail(io);
-    }
-    io.out << "Instrument clock   " << ClockText(clock) << '\n';
-    io.out << "Clock offset       " << OffsetText(link.ClockDifference()) << '\n';
-    link.Disconnect();
-    return kExitOk;
+        if (setting) {
+            const CSystemTime time = wanted ? *wanted : ComputerLocalNow();
+            if (!link.SetClock(time)) return session.Fail(io);
+            io.out << "Clock set to       " << time.Format("%Y-%m-%d %H:%M:%S") << '\n';
+            clock = link.GetClock();
+            if (clock == 0.0) return session.Fail(io);
+        }
+        io.out << "Instrument clock   " << ClockText(clock) << '\n';
+        io.out << "Clock offset       " << OffsetText(link.ClockDifference()) << '\n';
+        return kExitOk;
+    };
+    return RunInstrumentCommand(command, args, io);
 }
 
 }  // namespace hydrel::cli

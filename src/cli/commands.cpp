@@ -18,6 +18,8 @@ int OnlineCommand(std::span<const std::string> args, Streams& io);
 int FirmwareCommand(std::span<const std::string> args, Streams& io);
 int PortsCommand(std::span<const std::string> args, Streams& io);
 int ImmImpedanceCommand(std::span<const std::string> args, Streams& io);
+int TerminalCommand(std::span<const std::string> args, Streams& io);
+int CtSensorCommand(std::span<const std::string> args, Streams& io);
 
 namespace {
 
@@ -44,6 +46,8 @@ constexpr std::array kCommands{
     Command{"firmware", "upgrade the instrument's firmware from a .bin file", FirmwareCommand},
     Command{"ports", "list the serial ports of this computer", PortsCommand},
     Command{"imm-impedance", "measure the inductive coupler's impedance", ImmImpedanceCommand},
+    Command{"terminal", "a raw terminal on the instrument's port", TerminalCommand},
+    Command{"ct-sensor", "set up a serial CT sensor and show its values", CtSensorCommand},
 };
 
 // Width of the command-name column of the usage text: the longest name plus a gap.

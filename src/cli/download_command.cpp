@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "cli/instrument_options.h"
+#include "cli/instrument_session.h"
 #include "link/download_plan.h"
 #include "link/link_errors.h"
 #include "link/recorder.h"
@@ -45,20 +45,14 @@ bool ParseCount(const std::string& text, std::uint64_t& value) {
 }  // namespace
 
 int DownloadCommand(std::span<const std::string> args, Streams& io) {
-    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
-        PrintHelp(io.out);
-        return kExitOk;
-    }
-    InstrumentOptions options;
-    std::vector<std::string> rest;
-    std::string error;
     std::optional<std::uint64_t> index;
     std::string output;
     std::uint64_t split = 0;
     bool headerEach = false;
     bool crc = true;
-    if (ParseInstrumentOptions(args, options, rest, error)) {
-        for (std::size_t i = 0; i < rest.size() && error.empty(); ++i) {
+    InstrumentCommand command{"download", PrintHelp};
+    command.parseArguments = [&](const std::vector<std::string>& rest) -> std::string {
+        for (std::size_t i = 0; i < rest.size(); ++i) {
             const std::string& a = rest[i];
             std::uint64_t n = 0;
             if (a == "-o" && i + 1 < rest.size()) {
@@ -73,68 +67,58 @@ int DownloadCommand(std::span<const std::string> args, Streams& io) {
             } else if (!index && (a == "0" || ParseCount(a, n))) {
                 index = a == "0" ? 0 : n;
             } else {
-                error = "unexpected or incomplete argument '" + a + "'";
+                return "unexpected or incomplete argument '" + a + "'";
             }
         }
-    }
-    if (error.empty() && (!index || output.empty())) error = "INDEX and -o PATH are needed";
-    if (error.empty() && *index >= protocol::kFatFileSlots) error = "INDEX must be 0 to 30";
-    if (!error.empty()) {
-        io.err << kTool << error << "\nTry 'hydrel-cli download --help'.\n";
-        return kExitUsage;
-    }
-    InstrumentSession session;
-    if (!session.Prepare(options, io, error)) {
-        io.err << kTool << error << '\n';
-        return kExitUsage;
-    }
-    if (!session.Connect(io)) return kExitFailure;
-    link::CTsComm& link = session.Link();
-    link::CRecorder& recorder = link.Recorder();
-    if (recorder.LoadFileList() < 0) return session.Fail(io);
-    const int slot = static_cast<int>(*index);
-    if (!recorder.Fat()[static_cast<std::size_t>(slot)].Used()) {
-        io.err << kTool << "there is no file " << slot << " on the recorder\n";
-        link.Disconnect();
-        return kExitFailure;
-    }
-    std::filesystem::path path = output;
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        // A name from the instrument never leaves the chosen folder.
-        path /= link::SafeFileName(recorder.Slot(slot).name);
-    }
-    const std::filesystem::path first = split ? link::DownloadPartPath(path, 1) : path;
-    if (std::filesystem::exists(first, ec) &&
-        session.Ui().MessageBox(first.string() + std::string(kExists),
-                                link::MessageButtons::kYesNo) != link::MessageAnswer::kYes) {
-        io.err << kTool << "not replaced: " << first.string() << '\n';
-        link.Disconnect();
-        return kExitFailure;
-    }
-    // The question was asked here; the link need not ask again for the parts.
-    link.SetShowErrors(false);
-    recorder.SetTransferText("Downloading " + recorder.Slot(slot).name);
-    const auto start = std::chrono::steady_clock::now();
-    const int files = recorder.DownloadFile(slot, split != 0, headerEach, split, path, crc);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (files < 0) return session.Fail(io);
-    if (files == 0) {
-        io.err << kTool << "File is empty!\n";
-        link.Disconnect();
-        return kExitFailure;
-    }
-    const std::uint64_t bytes = recorder.FileSize(slot);
-    char line[160];
-    std::snprintf(line, sizeof line, "Downloaded %llu bytes in %.1f s to %d file(s): ",
-                  static_cast<unsigned long long>(bytes), seconds, files);
-    io.out << line
-           << (split && files > 1 ? link::DownloadPartPath(path, 1).string() + " ..."
-                                  : path.string())
-           << '\n';
-    link.Disconnect();
-    return kExitOk;
+        if (!index || output.empty()) return "INDEX and -o PATH are needed";
+        if (*index >= protocol::kFatFileSlots) return "INDEX must be 0 to 30";
+        return {};
+    };
+    command.work = [&](InstrumentSession& session) {
+        link::CTsComm& link = session.Link();
+        link::CRecorder& recorder = link.Recorder();
+        if (recorder.LoadFileList() < 0) return session.Fail(io);
+        const int slot = static_cast<int>(*index);
+        if (!recorder.Fat()[static_cast<std::size_t>(slot)].Used()) {
+            io.err << kTool << "there is no file " << slot << " on the recorder\n";
+            return kExitFailure;
+        }
+        std::filesystem::path path = output;
+        std::error_code ec;
+        if (std::filesystem::is_directory(path, ec)) {
+            // A name from the instrument never leaves the chosen folder.
+            path /= link::SafeFileName(recorder.Slot(slot).name);
+        }
+        const std::filesystem::path first = split ? link::DownloadPartPath(path, 1) : path;
+        if (std::filesystem::exists(first, ec) &&
+            session.Ui().MessageBox(first.string() + std::string(kExists),
+                                    link::MessageButtons::kYesNo) != link::MessageAnswer::kYes) {
+            io.err << kTool << "not replaced: " << first.string() << '\n';
+            return kExitFailure;
+        }
+        // The question was asked here; the link need not ask again for the parts.
+        link.SetShowErrors(false);
+        recorder.SetTransferText("Downloading " + recorder.Slot(slot).name);
+        const auto start = std::chrono::steady_clock::now();
+        const int files = recorder.DownloadFile(slot, split != 0, headerEach, split, path, crc);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (files < 0) return session.Fail(io);
+        if (files == 0) {
+            io.err << kTool << "File is empty!\n";
+            return kExitFailure;
+        }
+        const std::uint64_t bytes = recorder.FileSize(slot);
+        char line[160];
+        std::snprintf(line, sizeof line, "Downloaded %llu bytes in %.1f s to %d file(s): ",
+                      static_cast<unsigned long long>(bytes), seconds, files);
+        io.out << line
+               << (split && files > 1 ? link::DownloadPartPath(path, 1).string() + " ..."
+                                      : path.string())
+               << '\n';
+        return kExitOk;
+    };
+    return RunInstrumentCommand(command, args, io);
 }
 
 }  // namespace hydrel::cli

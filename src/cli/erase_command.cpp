@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string>
 
-#include "cli/instrument_options.h"
+#include "cli/instrument_session.h"
 #include "link/recorder.h"
 
 namespace hydrel::cli {
@@ -24,36 +24,18 @@ void PrintHelp(std::ostream& out) {
 }  // namespace
 
 int EraseCommand(std::span<const std::string> args, Streams& io) {
-    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
-        PrintHelp(io.out);
+    InstrumentCommand command{"erase", PrintHelp};
+    command.work = [&io](InstrumentSession& session) {
+        if (session.Ui().MessageBox(kQuestion, link::MessageButtons::kYesNo) !=
+            link::MessageAnswer::kYes) {
+            io.err << kTool << "not erased\n";
+            return kExitFailure;
+        }
+        if (!session.Link().Recorder().Format(true)) return session.Fail(io);
+        io.out << "Recorder erased.\n";
         return kExitOk;
-    }
-    InstrumentOptions options;
-    std::vector<std::string> rest;
-    std::string error;
-    if (ParseInstrumentOptions(args, options, rest, error) && !rest.empty())
-        error = "unexpected argument '" + rest[0] + "'";
-    if (!error.empty()) {
-        io.err << kTool << error << "\nTry 'hydrel-cli erase --help'.\n";
-        return kExitUsage;
-    }
-    InstrumentSession session;
-    if (!session.Prepare(options, io, error)) {
-        io.err << kTool << error << '\n';
-        return kExitUsage;
-    }
-    if (!session.Connect(io)) return kExitFailure;
-    link::CTsComm& link = session.Link();
-    if (session.Ui().MessageBox(kQuestion, link::MessageButtons::kYesNo) !=
-        link::MessageAnswer::kYes) {
-        io.err << kTool << "not erased\n";
-        link.Disconnect();
-        return kExitFailure;
-    }
-    if (!link.Recorder().Format(true)) return session.Fail(io);
-    io.out << "Recorder erased.\n";
-    link.Disconnect();
-    return kExitOk;
+    };
+    return RunInstrumentCommand(command, args, io);
 }
 
 }  // namespace hydrel::cli

@@ -4,13 +4,11 @@
 #include <ostream>
 #include <string>
 
-#include "cli/instrument_options.h"
+#include "cli/instrument_session.h"
 #include "link/recorder.h"
 
 namespace hydrel::cli {
 namespace {
-
-constexpr std::string_view kTool = "hydrel-cli files: ";
 
 void PrintHelp(std::ostream& out) {
     out << "Usage: hydrel-cli files [INSTRUMENT OPTIONS]\n\n"
@@ -24,42 +22,25 @@ void PrintHelp(std::ostream& out) {
 }  // namespace
 
 int FilesCommand(std::span<const std::string> args, Streams& io) {
-    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
-        PrintHelp(io.out);
+    InstrumentCommand command{"files", PrintHelp};
+    command.work = [&io](InstrumentSession& session) {
+        link::CRecorder& recorder = session.Link().Recorder();
+        if (recorder.LoadFileList() < 0) return session.Fail(io);
+        io.out << "Index  Name              Size (bytes)  R-O  First record         Comment\n";
+        for (int index = 0; index < static_cast<int>(recorder.Fat().size()); ++index) {
+            if (!recorder.Fat()[static_cast<std::size_t>(index)].Used()) continue;
+            link::RecorderFileInfo info;
+            if (!recorder.GetRecorderFileInfo(index, &info)) continue;
+            char line[160];
+            std::snprintf(
+                line, sizeof line, "%5d  %-16s  %12llu  %-3s  %-19s  ", index, info.name.c_str(),
+                static_cast<unsigned long long>(info.size), info.readOnly.c_str(),
+                info.firstRecordTime != 0.0 ? ClockText(info.firstRecordTime).c_str() : "-");
+            io.out << line << info.comment << '\n';
+        }
         return kExitOk;
-    }
-    InstrumentOptions options;
-    std::vector<std::string> rest;
-    std::string error;
-    if (ParseInstrumentOptions(args, options, rest, error) && !rest.empty())
-        error = "unexpected argument '" + rest[0] + "'";
-    if (!error.empty()) {
-        io.err << kTool << error << "\nTry 'hydrel-cli files --help'.\n";
-        return kExitUsage;
-    }
-    InstrumentSession session;
-    if (!session.Prepare(options, io, error)) {
-        io.err << kTool << error << '\n';
-        return kExitUsage;
-    }
-    if (!session.Connect(io)) return kExitFailure;
-    link::CTsComm& link = session.Link();
-    link::CRecorder& recorder = link.Recorder();
-    if (recorder.LoadFileList() < 0) return session.Fail(io);
-    io.out << "Index  Name              Size (bytes)  R-O  First record         Comment\n";
-    for (int index = 0; index < static_cast<int>(recorder.Fat().size()); ++index) {
-        if (!recorder.Fat()[static_cast<std::size_t>(index)].Used()) continue;
-        link::RecorderFileInfo info;
-        if (!recorder.GetRecorderFileInfo(index, &info)) continue;
-        char line[160];
-        std::snprintf(line, sizeof line, "%5d  %-16s  %12llu  %-3s  %-19s  ", index,
-                      info.name.c_str(), static_cast<unsigned long long>(info.size),
-                      info.readOnly.c_str(),
-                      info.firstRecordTime != 0.0 ? ClockText(info.firstRecordTime).c_str() : "-");
-        io.out << line << info.comment << '\n';
-    }
-    link.Disconnect();
-    return kExitOk;
+    };
+    return RunInstrumentCommand(command, args, io);
 }
 
 }  // namespace hydrel::cli

@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "cli/instrument_options.h"
+#include "cli/instrument_session.h"
 #include "link/firmware_upgrade.h"
 
 namespace hydrel::cli {
@@ -32,59 +32,42 @@ void PrintHelp(std::ostream& out) {
 }  // namespace
 
 int FirmwareCommand(std::span<const std::string> args, Streams& io) {
-    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
-        PrintHelp(io.out);
-        return kExitOk;
-    }
-    InstrumentOptions options;
-    std::vector<std::string> rest;
-    std::string error;
     std::string file;
     std::optional<std::uint32_t> rate;
-    if (ParseInstrumentOptions(args, options, rest, error)) {
-        for (std::size_t i = 0; i < rest.size() && error.empty(); ++i) {
+    InstrumentCommand command{"firmware", PrintHelp};
+    command.parseArguments = [&](const std::vector<std::string>& rest) -> std::string {
+        for (std::size_t i = 0; i < rest.size(); ++i) {
             if (rest[i] == "--rate" && i + 1 < rest.size()) {
                 std::uint32_t value = 0;
                 const std::string& text = rest[++i];
                 const auto [end, ec] =
                     std::from_chars(text.data(), text.data() + text.size(), value);
                 if (ec != std::errc() || end != text.data() + text.size() || value < 300)
-                    error = "--rate: '" + text + "' is no line speed";
+                    return "--rate: '" + text + "' is no line speed";
                 rate = value;
             } else if (file.empty() && rest[i].rfind("--", 0) != 0) {
                 file = rest[i];
             } else {
-                error = "unexpected argument '" + rest[i] + "'";
+                return "unexpected argument '" + rest[i] + "'";
             }
         }
-        if (error.empty() && file.empty()) error = "no firmware file given";
-    }
-    if (!error.empty()) {
-        io.err << "hydrel-cli firmware: " << error << "\nTry 'hydrel-cli firmware --help'.\n";
-        return kExitUsage;
-    }
-    InstrumentSession session;
-    if (!session.Prepare(options, io, error)) {
-        io.err << "hydrel-cli firmware: " << error << '\n';
-        return kExitUsage;
-    }
-    if (session.Ui().MessageBox(kEraseWarning, link::MessageButtons::kOkCancel) !=
-        link::MessageAnswer::kOk)
-        return kExitFailure;
-    if (!session.Connect(io)) return kExitFailure;
-    link::CTsComm& link = session.Link();
-    const std::uint32_t upgradeRate = std::min(rate.value_or(link.BaudRate()), kHighestUpgradeRate);
-    link::CFirmwareUpgrade upgrade(link);
-    if (!upgrade.UpgradeFirmware(file, upgradeRate)) {
-        if (link.ErrorText().empty()) {
-            link.Disconnect();
-            return kExitFailure;
-        }
-        return session.Fail(io);
-    }
-    io.out << "Firmware upgraded from " << file << '\n';
-    link.Disconnect();
-    return kExitOk;
+        return file.empty() ? "no firmware file given" : "";
+    };
+    command.beforeConnect = [](InstrumentSession& session) {
+        return session.Ui().MessageBox(kEraseWarning, link::MessageButtons::kOkCancel) ==
+               link::MessageAnswer::kOk;
+    };
+    command.work = [&](InstrumentSession& session) {
+        link::CTsComm& link = session.Link();
+        const std::uint32_t upgradeRate =
+            std::min(rate.value_or(link.BaudRate()), kHighestUpgradeRate);
+        link::CFirmwareUpgrade upgrade(link);
+        if (!upgrade.UpgradeFirmware(file, upgradeRate))
+            return link.ErrorText().empty() ? kExitFailure : session.Fail(io);
+        io.out << "Firmware upgraded from " << file << '\n';
+        return kExitOk;
+    };
+    return RunInstrumentCommand(command, args, io);
 }
 
 }  // namespace hydrel::cli

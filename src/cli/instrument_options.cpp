@@ -1,34 +1,25 @@
 #include "cli/instrument_options.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdlib>
-#include <iostream>
 #include <ostream>
 
 #include "link/link_errors.h"
-#include "platform/tcp_address.h"
-#include "platform/transport_factory.h"
+#include "link/user_interface.h"
 
 namespace hydrel::cli {
 namespace {
 
 constexpr std::string_view kTool = "hydrel-cli: ";
 constexpr const char* kPortVariable = "HYDREL_PORT";
-constexpr std::uint32_t kDefaultBaud = 9600;
 // Only the rates the instrument has a code of its own for: another rate would leave the port
 // at a speed the instrument does not use.
 constexpr std::array<std::uint32_t, 12> kBaudRates{300,   600,   1200,  2400,   4800,   9600,
                                                    19200, 38400, 57600, 115200, 600000, 1200000};
 constexpr std::uint32_t kMinTimeoutSeconds = 1;
 constexpr std::uint32_t kMaxTimeoutSeconds = 600;
-constexpr std::uint32_t kMsPerSecond = 1000;
-// Asked before command mode ends a measurement the connect has interrupted.
-constexpr std::string_view kMeasuringQuestion =
-    "The instrument is measuring.\rStop the measurement and enter command mode?";
 
 bool ParseNumber(std::string_view text, std::uint32_t& value) {
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -102,85 +93,6 @@ bool ParseInstrumentOptions(std::span<const std::string> args, InstrumentOptions
         return false;
     }
     return true;
-}
-
-bool InstrumentSession::Prepare(const InstrumentOptions& options, Streams& io, std::string& error) {
-    const auto spec = platform::ParseTransport(options.port);
-    if (!spec) {
-        error = "--port " + options.port +
-                ": not a device path or tcp:ADDRESS:PORT with a numeric address";
-        return false;
-    }
-    // Only the real terminal can show a progress bar in place and answer questions.
-    const bool onTerminal = &io.err == &std::cerr;
-    ui_ = std::make_unique<CliUserInterface>(
-        io.err, onTerminal && ::isatty(STDIN_FILENO) ? &std::cin : nullptr, options.yes,
-        onTerminal && ::isatty(STDERR_FILENO));
-    link_ = std::make_unique<link::CTsComm>(platform::MakeTransport(*spec));
-    link::CTsComm& link = *link_;
-    link.SetPortName(spec->openName);
-    link.SetUserInterface(ui_.get());
-    // The commands print the error text themselves, once, when they fail.
-    link.SetShowErrors(false);
-    if (options.timeout) link.SetCommTimeout(*options.timeout * kMsPerSecond);
-    const bool tcp = spec->kind == platform::TransportKind::kTcpClient;
-    link.SetBaudSearch(!options.noSearch && !tcp);
-    link.SetWakeupMethod(options.hardBreak && !tcp ? link::kWakeupHardBreak
-                                                   : link::kWakeupSoftBreak);
-    baud_ = options.baud.value_or(kDefaultBaud);
-    if (tcp && !platform::ParseTcpAddress(spec->openName)->loopback) {
-        // Whoever answers at that address is taken for the instrument.
-        io.err << kTool << "warning: " << spec->openName
-               << " is not on this computer; the line is neither encrypted nor "
-                  "authenticated\n";
-    }
-    interrupt_ = std::make_unique<InterruptAsCancel>();
-    return true;
-}
-
-bool InstrumentSession::Connect(Streams& io) {
-    link::CTsComm& link = *link_;
-    // The line speed can only be set on an open port; Connect keeps a port that is open.
-    platform::ByteStream& port = *link.Port();
-    if (!port.IsOpen()) {
-        if (!port.Open(link.PortName())) {
-            link.SetError(link::kErrOpenPort, link::ErrorReason(link::kErrOpenPort));
-            Fail(io);
-            return false;
-        }
-        const platform::LineSettings line = port.GetLineSettings();
-        port.Configure(baud_, line.byteSize, line.parity, line.stopBits, line.flowControl,
-                       port.GetReadTimeouts().constant, port.GetWriteTimeouts().constant);
-    }
-    if (!link.Connect(false)) {
-        Fail(io);
-        return false;
-    }
-    if (link.Mode() == link::kModeConfirmation &&
-        ui_->MessageBox(kMeasuringQuestion, link::MessageButtons::kYesNo) !=
-            link::MessageAnswer::kYes) {
-        // Left as it was found: the interrupted measurement goes on.
-        link.SendContinue();
-        io.err << kTool << "the instrument goes on measuring\n";
-        link.Disconnect();
-        return false;
-    }
-    if (!link.SetCommandMode()) {
-        Fail(io);
-        return false;
-    }
-    return true;
-}
-
-int InstrumentSession::Fail(Streams& io) {
-    link::CTsComm& link = *link_;
-    ui_->CloseProgress();
-    if (link.Cancelled())
-        io.err << kTool << "cancelled\n";
-    else
-        PrintLinkError(io.err, link.ErrorText().empty() ? "Command failed!" : link.ErrorText());
-    link.Disconnect();
-    return kExitFailure;
 }
 
 void PrintLinkError(std::ostream& err, std::string_view text) {

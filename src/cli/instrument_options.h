@@ -1,20 +1,16 @@
 #pragma once
 // The options every instrument command of hydrel-cli shares (--port, --baud, --timeout,
-// --no-search, --hard-break, --yes), and the link they set up: the same instrument link the
-// desktop program uses, with the terminal as its boundary to people.
+// --no-search, --hard-break, --yes), and the texts of the instrument commands' reports.
 
 #include <cstdint>
-#include <istream>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "cli/cli_user_interface.h"
 #include "cli/command.h"
-#include "link/ts_comm.h"
+#include "config/instrument_type.h"
 
 namespace hydrel::cli {
 
@@ -35,30 +31,6 @@ extern const std::string_view kInstrumentOptionsHelp;
 // `--port` may be left out when the HYDREL_PORT environment variable names the port.
 bool ParseInstrumentOptions(std::span<const std::string> args, InstrumentOptions& options,
                             std::vector<std::string>& rest, std::string& error);
-
-// An instrument session of one command: the terminal's user interface and a link set up from
-// the options, its port not yet open.
-class InstrumentSession {
-public:
-    // False (with the reason in `error`) for a port setting that names no transport.
-    bool Prepare(const InstrumentOptions& options, Streams& io, std::string& error);
-
-    // Connects and brings the instrument into command mode. False after printing the link's
-    // error text; the port is closed again then.
-    bool Connect(Streams& io);
-    // Prints the link's error text (as a failure of the command) and disconnects; returns
-    // kExitFailure.
-    int Fail(Streams& io);
-
-    link::CTsComm& Link() { return *link_; }
-    CliUserInterface& Ui() { return *ui_; }
-
-private:
-    std::unique_ptr<CliUserInterface> ui_;
-    std::unique_ptr<link::CTsComm> link_;
-    std::unique_ptr<InterruptAsCancel> interrupt_;
-    std::uint32_t baud_ = 0;
-};
 
 // Texts of the instrument commands' reports.
 std::string InstrumentTypeName(InstrumentType type);

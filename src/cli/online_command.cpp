@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "cli/instrument_options.h"
+#include "cli/instrument_session.h"
 #include "link/message_sink.h"
 #include "link/online_stream.h"
 
@@ -52,78 +52,26 @@ void PrintRecord(link::CTsComm& link, std::uint64_t identifier, std::ostream& ou
     out << line << std::endl;
 }
 
-}  // namespace
+// Asks before an existing recording file is replaced, ASCII as well as binary.
+bool MayReplace(InstrumentSession& session, const std::vector<std::filesystem::path>& files,
+                Streams& io) {
+    std::error_code ec;
+    for (const auto& file : files) {
+        if (std::filesystem::exists(file, ec) &&
+            session.Ui().MessageBox(file.string() + " already exists.\rDo you want to replace it?",
+                                    link::MessageButtons::kYesNo) != link::MessageAnswer::kYes) {
+            io.err << kTool << "not replaced: " << file.string() << '\n';
+            return false;
+        }
+    }
+    return true;
+}
 
-int OnlineCommand(std::span<const std::string> args, Streams& io) {
-    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
-        PrintHelp(io.out);
-        return kExitOk;
-    }
-    InstrumentOptions options;
-    std::vector<std::string> rest;
-    std::string error;
-    long seconds = 0;
-    std::string binaryBase, asciiBase;
-    bool fileMark = false;
-    if (ParseInstrumentOptions(args, options, rest, error)) {
-        for (std::size_t i = 0; i < rest.size() && error.empty(); ++i) {
-            const std::string& a = rest[i];
-            const bool hasValue = i + 1 < rest.size();
-            if (a == "--seconds" && hasValue) {
-                char* end = nullptr;
-                seconds = std::strtol(rest[++i].c_str(), &end, 10);
-                if (*end != '\0' || seconds <= 0) error = "--seconds needs a positive number";
-            } else if (a == "--binary" && hasValue) {
-                binaryBase = rest[++i];
-            } else if (a == "--ascii" && hasValue) {
-                asciiBase = rest[++i];
-            } else if (a == "--file-mark") {
-                fileMark = true;
-            } else {
-                error = "unexpected or incomplete argument '" + a + "'";
-            }
-        }
-    }
-    if (error.empty() && !binaryBase.empty() && !asciiBase.empty() && binaryBase != asciiBase)
-        error = "--binary and --ascii share one base name";
-    if (!error.empty()) {
-        io.err << kTool << error << "\nTry 'hydrel-cli online --help'.\n";
-        return kExitUsage;
-    }
-    InstrumentSession session;
-    if (!session.Prepare(options, io, error)) {
-        io.err << kTool << error << '\n';
-        return kExitUsage;
-    }
-    link::QueuedMessageSink sink;
-    session.Link().SetMessageSink(&sink);
-    if (!session.Connect(io)) return kExitFailure;
-    link::CTsComm& link = session.Link();
+// Prints each record the link announces until Ctrl+C or the end of the run; true when the
+// recording stopped on its own (a failure).
+bool ShowRecords(link::CTsComm& link, link::QueuedMessageSink& sink, long seconds,
+                 bool recordingWanted, Streams& io) {
     link::CRecording& recording = link.Online().Recording();
-    const std::string base = binaryBase.empty() ? asciiBase : binaryBase;
-    recording.SetBinaryFormat(!binaryBase.empty());
-    recording.SetAsciiFormat(!asciiBase.empty());
-    if (!base.empty()) {
-        // Ask before an existing recording file is replaced, ASCII as well as binary.
-        std::error_code ec;
-        for (const auto& file : recording.OutputFiles(base)) {
-            if (std::filesystem::exists(file, ec) &&
-                session.Ui().MessageBox(
-                    file.string() + " already exists.\rDo you want to replace it?",
-                    link::MessageButtons::kYesNo) != link::MessageAnswer::kYes) {
-                io.err << kTool << "not replaced: " << file.string() << '\n';
-                link.Disconnect();
-                return kExitFailure;
-            }
-        }
-    }
-    if (!link.Online().StartMeasurement(link::kStartOnline)) return session.Fail(io);
-    if (!base.empty() && !recording.StartRecording(base, false, false, fileMark)) {
-        io.err << kTool << "Failed to start data recording! " << recording.StopReason() << '\n';
-        link.Online().StopMeasurement();
-        link.Disconnect();
-        return kExitFailure;
-    }
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     bool recordingFailed = false;
     while (!InterruptAsCancel::Requested()) {
@@ -136,16 +84,69 @@ int OnlineCommand(std::span<const std::string> args, Streams& io) {
                    << (message->lParam == link::kLinkErrorChecksum ? "Checksum error"
                                                                    : "Data buffer overflow")
                    << '\n';
-        if (!base.empty() && !recording.RecordingOn() && !recordingFailed) {
+        if (recordingWanted && !recording.RecordingOn() && !recordingFailed) {
             recordingFailed = true;
             io.err << kTool << "recording stopped: " << recording.StopReason() << '\n';
         }
     }
     InterruptAsCancel::TakeRequest();
-    if (!link.Online().StopMeasurement()) return session.Fail(io);
-    io.out << "Stopped; the instrument is in command mode.\n";
-    link.Disconnect();
-    return recordingFailed ? kExitFailure : kExitOk;
+    return recordingFailed;
+}
+
+}  // namespace
+
+int OnlineCommand(std::span<const std::string> args, Streams& io) {
+    long seconds = 0;
+    std::string binaryBase, asciiBase;
+    bool fileMark = false;
+    link::QueuedMessageSink sink;
+    InstrumentCommand command{"online", PrintHelp};
+    command.parseArguments = [&](const std::vector<std::string>& rest) -> std::string {
+        for (std::size_t i = 0; i < rest.size(); ++i) {
+            const std::string& a = rest[i];
+            const bool hasValue = i + 1 < rest.size();
+            if (a == "--seconds" && hasValue) {
+                char* end = nullptr;
+                seconds = std::strtol(rest[++i].c_str(), &end, 10);
+                if (*end != '\0' || seconds <= 0) return "--seconds needs a positive number";
+            } else if (a == "--binary" && hasValue) {
+                binaryBase = rest[++i];
+            } else if (a == "--ascii" && hasValue) {
+                asciiBase = rest[++i];
+            } else if (a == "--file-mark") {
+                fileMark = true;
+            } else {
+                return "unexpected or incomplete argument '" + a + "'";
+            }
+        }
+        if (!binaryBase.empty() && !asciiBase.empty() && binaryBase != asciiBase)
+            return "--binary and --ascii share one base name";
+        return {};
+    };
+    command.beforeConnect = [&sink](InstrumentSession& session) {
+        session.Link().SetMessageSink(&sink);
+        return true;
+    };
+    command.work = [&](InstrumentSession& session) {
+        link::CTsComm& link = session.Link();
+        link::CRecording& recording = link.Online().Recording();
+        const std::string base = binaryBase.empty() ? asciiBase : binaryBase;
+        recording.SetBinaryFormat(!binaryBase.empty());
+        recording.SetAsciiFormat(!asciiBase.empty());
+        if (!base.empty() && !MayReplace(session, recording.OutputFiles(base), io))
+            return kExitFailure;
+        if (!link.Online().StartMeasurement(link::kStartOnline)) return session.Fail(io);
+        if (!base.empty() && !recording.StartRecording(base, false, false, fileMark)) {
+            io.err << kTool << "Failed to start data recording! " << recording.StopReason() << '\n';
+            link.Online().StopMeasurement();
+            return kExitFailure;
+        }
+        const bool recordingFailed = ShowRecords(link, sink, seconds, !base.empty(), io);
+        if (!link.Online().StopMeasurement()) return session.Fail(io);
+        io.out << "Stopped; the instrument is in command mode.\n";
+        return recordingFailed ? kExitFailure : kExitOk;
+    };
+    return RunInstrumentCommand(command, args, io);
 }
 
 }  // namespace hydrel::cli

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "cli/instrument_options.h"
+#include "cli/instrument_session.h"
 #include "data/system_time.h"
 
 namespace hydrel::cli {
@@ -67,50 +67,33 @@ std::string OffsetText(double seconds) {
 }
 
 int StatusCommand(std::span<const std::string> args, Streams& io) {
-    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
-        PrintHelp(io.out);
+    InstrumentCommand command{"status", PrintHelp};
+    command.work = [&io](InstrumentSession& session) {
+        link::CTsComm& link = session.Link();
+        const CTsConf& conf = link.Conf();
+        const std::uint16_t millivolts = link.GetBattery();
+        if (link.ErrorCode() != 0) return session.Fail(io);
+        const double clock = link.GetClock();
+        if (clock == 0.0 && link.ErrorCode() != 0) return session.Fail(io);
+        const double offset = link.ClockDifference();
+        const std::uint64_t free = link.Recorder().RecorderFreeSpace();
+        if (link.ErrorCode() != 0) return session.Fail(io);
+
+        char battery[32];
+        std::snprintf(battery, sizeof battery, "%.2f V", millivolts / kMillivoltsPerVolt);
+        Row(io.out, "Identification", link.Identification());
+        Row(io.out, "Firmware", conf.FirmwareText());
+        Row(io.out, "Hardware serial", conf.SerialNumber());
+        Row(io.out, "Head serial", conf.HeadSerialNumber());
+        Row(io.out, "Instrument type", InstrumentTypeName(conf.Type()));
+        Row(io.out, "Battery voltage", battery);
+        Row(io.out, "Instrument clock", ClockText(clock));
+        Row(io.out, "Clock offset", OffsetText(offset));
+        Row(io.out, "Recorder size", std::to_string(conf.RecorderBytes()) + " bytes");
+        Row(io.out, "Recorder free", std::to_string(free) + " bytes");
         return kExitOk;
-    }
-    InstrumentOptions options;
-    std::vector<std::string> rest;
-    std::string error;
-    if (ParseInstrumentOptions(args, options, rest, error) && !rest.empty())
-        error = "unexpected argument '" + rest.front() + "'";
-    if (!error.empty()) {
-        io.err << "hydrel-cli status: " << error << "\nTry 'hydrel-cli status --help'.\n";
-        return kExitUsage;
-    }
-    InstrumentSession session;
-    if (!session.Prepare(options, io, error)) {
-        io.err << "hydrel-cli status: " << error << '\n';
-        return kExitUsage;
-    }
-    if (!session.Connect(io)) return kExitFailure;
-    link::CTsComm& link = session.Link();
-    const CTsConf& conf = link.Conf();
-
-    const std::uint16_t millivolts = link.GetBattery();
-    if (link.ErrorCode() != 0) return session.Fail(io);
-    const double clock = link.GetClock();
-    if (clock == 0.0 && link.ErrorCode() != 0) return session.Fail(io);
-    const double offset = link.ClockDifference();
-    const std::uint64_t free = link.Recorder().RecorderFreeSpace();
-    if (link.ErrorCode() != 0) return session.Fail(io);
-
-    char battery[32];
-    std::snprintf(battery, sizeof battery, "%.2f V", millivolts / kMillivoltsPerVolt);
-    Row(io.out, "Identification", link.Identification());
-    Row(io.out, "Firmware", conf.FirmwareText());
-    Row(io.out, "Hardware serial", conf.SerialNumber());
-    Row(io.out, "Head serial", conf.HeadSerialNumber());
-    Row(io.out, "Instrument type", InstrumentTypeName(conf.Type()));
-    Row(io.out, "Battery voltage", battery);
-    Row(io.out, "Instrument clock", ClockText(clock));
-    Row(io.out, "Clock offset", OffsetText(offset));
-    Row(io.out, "Recorder size", std::to_string(conf.RecorderBytes()) + " bytes");
-    Row(io.out, "Recorder free", std::to_string(free) + " bytes");
-    link.Disconnect();
-    return kExitOk;
+    };
+    return RunInstrumentCommand(command, args, io);
 }
 
 }  // namespace hydrel::cli

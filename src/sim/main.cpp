@@ -1,5 +1,5 @@
-// hydrel-sim: serves a simulated Hydrel instrument on a pseudo-terminal or a TCP port, or
-// writes a generated data file.
+// hydrel-sim: serves a simulated Hydrel instrument (or serial CT sensor) on a pseudo-terminal
+// or a TCP port, or writes a generated data file.
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "sim/command_log.h"
+#include "sim/ct_sensor_runner.h"
 #include "sim/instrument.h"
 #include "sim/pty_transport.h"
 #include "sim/sim_clock.h"
@@ -81,14 +82,61 @@ bool Preload(const SimCommandLine& cl, Instrument& instrument) {
     return true;
 }
 
-int Serve(const SimCommandLine& cl) {
-    // Ctrl-C and termination are taken by this thread alone, after the runner has started.
+// Ctrl-C and termination are taken by the calling thread alone, in WaitForStop; blocked before
+// any other thread starts so that they all inherit the mask.
+sigset_t BlockStopSignals() {
     sigset_t stop;
     sigemptyset(&stop);
     sigaddset(&stop, SIGINT);
     sigaddset(&stop, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+    return stop;
+}
 
+void WaitForStop(const sigset_t& stop) {
+    int signal = 0;
+    sigwait(&stop, &signal);
+}
+
+// The line the simulated device serves: a TCP port or a pseudo-terminal (linked as asked).
+// Prints where the program finds it; null after printing why it could not be made.
+std::unique_ptr<SimTransport> OpenLine(const SimCommandLine& cl, std::string& device) {
+    if (cl.tcpPort) {
+        auto tcp = std::make_unique<TcpTransport>(*cl.tcpPort);
+        if (!tcp->Ok()) {
+            std::cerr << "hydrel-sim: " << tcp->Error() << "\n";
+            return nullptr;
+        }
+        std::cout << "127.0.0.1:" << tcp->Port() << std::endl;
+        return tcp;
+    }
+    auto pty = std::make_unique<PtyTransport>();
+    if (!pty->Ok()) {
+        std::cerr << "hydrel-sim: " << pty->Error() << "\n";
+        return nullptr;
+    }
+    device = pty->DevicePath();
+    if (!cl.linkPath.empty() && !MakeLink(cl.linkPath, device)) return nullptr;
+    std::cout << device << std::endl;
+    return pty;
+}
+
+int ServeCtSensor(const SimCommandLine& cl) {
+    const sigset_t stop = BlockStopSignals();
+    CtSensor sensor(*cl.ctSensor);
+    std::string device;
+    const std::unique_ptr<SimTransport> transport = OpenLine(cl, device);
+    if (!transport) return kExitFailure;
+    CtSensorRunner runner(sensor, *transport);
+    runner.Start();
+    WaitForStop(stop);
+    runner.Stop();
+    if (!cl.linkPath.empty()) RemoveLink(cl.linkPath, device);
+    return kExitOk;
+}
+
+int Serve(const SimCommandLine& cl) {
+    const sigset_t stop = BlockStopSignals();
     SteadyClock clock;
     Instrument instrument(clock, cl.instrument, cl.faults);
     CommandLog log;
@@ -101,34 +149,14 @@ int Serve(const SimCommandLine& cl) {
     }
     if (!Preload(cl, instrument)) return kExitFailure;
 
-    std::unique_ptr<SimTransport> transport;
     std::string device;
-    if (cl.tcpPort) {
-        auto tcp = std::make_unique<TcpTransport>(*cl.tcpPort);
-        if (!tcp->Ok()) {
-            std::cerr << "hydrel-sim: " << tcp->Error() << "\n";
-            return kExitFailure;
-        }
-        std::cout << "127.0.0.1:" << tcp->Port() << std::endl;
-        transport = std::move(tcp);
-    } else {
-        auto pty = std::make_unique<PtyTransport>();
-        if (!pty->Ok()) {
-            std::cerr << "hydrel-sim: " << pty->Error() << "\n";
-            return kExitFailure;
-        }
-        device = pty->DevicePath();
-        if (!cl.linkPath.empty() && !MakeLink(cl.linkPath, device)) return kExitFailure;
-        std::cout << device << std::endl;
-        transport = std::move(pty);
-    }
-
+    const std::unique_ptr<SimTransport> transport = OpenLine(cl, device);
+    if (!transport) return kExitFailure;
     RunnerOptions runnerOptions;
     runnerOptions.pace = cl.pace;
     SimRunner runner(instrument, *transport, runnerOptions);
     runner.Start();
-    int signal = 0;
-    sigwait(&stop, &signal);
+    WaitForStop(stop);
     runner.Stop();
     if (!cl.linkPath.empty()) RemoveLink(cl.linkPath, device);
     return kExitOk;
@@ -164,5 +192,5 @@ int main(int argc, char** argv) {
         case SimCommandLine::Action::Serve:
             break;
     }
-    return Serve(cl);
+    return cl.ctSensor ? ServeCtSensor(cl) : Serve(cl);
 }

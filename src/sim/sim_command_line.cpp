@@ -183,6 +183,27 @@ bool ParseFaultOption(Parser& p, const std::string& option, SimCommandLine& out,
     return true;
 }
 
+bool ParseCtSensorOption(Parser& p, const std::string& option, SimCommandLine& out, bool& known) {
+    known = true;
+    std::string text;
+    if (option == "--ct-sensor") {
+        if (!p.Value(option, text)) return false;
+        if (text != "si" && text != "sm") return p.Fail("--ct-sensor: give si or sm");
+        if (!out.ctSensor) out.ctSensor = CtSensorOptions{};
+        out.ctSensor->model = text == "sm" ? CtModel::kSm : CtModel::kSi;
+        return true;
+    }
+    if (option == "--ct-firmware") {
+        if (!p.Value(option, text)) return false;
+        if (text != "older" && text != "newer") return p.Fail("--ct-firmware: give older or newer");
+        if (!out.ctSensor) return p.Fail("--ct-firmware goes with --ct-sensor (give it first)");
+        out.ctSensor->newerFirmware = text == "newer";
+        return true;
+    }
+    known = false;
+    return true;
+}
+
 bool ParseServe(Parser& p, SimCommandLine& out) {
     while (!p.Done()) {
         const std::string option = p.Next();
@@ -211,7 +232,8 @@ bool ParseServe(Parser& p, SimCommandLine& out) {
             if (!p.Value(option, out.logPath)) return false;
         } else {
             bool known = false;
-            if (!ParseFaultOption(p, option, out, known)) return false;
+            if (!ParseCtSensorOption(p, option, out, known)) return false;
+            if (!known && !ParseFaultOption(p, option, out, known)) return false;
             if (!known && !ParseInstrumentOption(p, option, out)) return false;
         }
     }
@@ -320,6 +342,16 @@ Usage:
 Serves a simulated instrument that speaks the instrument's serial protocol: configuration,
 clock, status, online data, recorder download, firmware upgrade. Connect hydrel or
 hydrel-cli to the device it prints. Stop it with Ctrl-C.
+
+Serial CT sensor (instead of the instrument):
+  --ct-sensor si|sm     serve an SBE 37-SI or SBE 37-SM conductivity-temperature sensor:
+                        text commands with its S> prompt, one sample line (12.3456 C,
+                        3.45678 S/m) for every space once it is set up for triggered
+                        sampling; try it with 'hydrel-cli ct-sensor'. The instrument,
+                        recorder and fault options do not apply to it
+  --ct-firmware older|newer
+                        the sensor's firmware (older): newer firmware refuses FORMAT=,
+                        NAVG=, NCYCLES= ... and takes OUTPUTFORMAT=, START ... instead
 
 Line:
   --pty                 on a pseudo-terminal (the default); prints the device path

@@ -1,12 +1,13 @@
 #pragma once
-// The command line of hydrel-sim: serve a simulated instrument on a pseudo-terminal or a TCP
-// port, or write a generated data file.
+// The command line of hydrel-sim: serve a simulated instrument (or a simulated serial CT
+// sensor) on a pseudo-terminal or a TCP port, or write a generated data file.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "sim/ct_sensor.h"
 #include "sim/data_file_writer.h"
 #include "sim/fault_plan.h"
 #include "sim/instrument_options.h"
@@ -27,6 +28,8 @@ struct SimCommandLine {
     std::string logPath;
     InstrumentOptions instrument;
     FaultPlan faults;
+    // A serial CT sensor on the line instead of the instrument.
+    std::optional<CtSensorOptions> ctSensor;
 
     // --- make-file -----------------------------------------------------------------------------
     std::string outPath;

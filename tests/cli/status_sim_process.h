@@ -1,7 +1,7 @@
 #pragma once
 // End-to-end benches of the instrument commands: the built hydrel-sim on a pseudo-terminal as
-// the instrument, and the built hydrel-cli (or its command table in this process) as the
-// program, talking through the real serial port code.
+// the instrument (or as a serial CT sensor), and the built hydrel-cli (or its command table in
+// this process) as the program, talking through the real serial port code.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -29,19 +29,32 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
     ~ChildProcess() { Stop(); }
 
-    bool Start(const std::vector<std::string>& argv) {
+    // Starts `argv`; with `input`, its standard input is a pipe that gives `input` and then
+    // ends; with `mergeErrors`, its standard error goes to the same pipe as its output.
+    bool Start(const std::vector<std::string>& argv, const std::string* input = nullptr,
+               bool mergeErrors = false) {
         int pipeFds[2];
+        int inputFds[2] = {-1, -1};
         if (::pipe2(pipeFds, O_CLOEXEC) != 0) return false;
+        if (input && ::pipe2(inputFds, O_CLOEXEC) != 0) return false;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+        if (mergeErrors) posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
+        if (input) posix_spawn_file_actions_adddup2(&actions, inputFds[0], STDIN_FILENO);
         std::vector<char*> args;
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
-        const int error = ::posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ);
+        int error = ::posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         ::close(pipeFds[1]);
         out_ = pipeFds[0];
+        if (input) {
+            ::close(inputFds[0]);
+            // Small enough for the pipe's buffer: written whole before the child reads.
+            if (error == 0 && ::write(inputFds[1], input->data(), input->size()) < 0) error = errno;
+            ::close(inputFds[1]);
+        }
         if (error != 0) {
             pid_ = -1;
             return false;
@@ -101,6 +114,8 @@ public:
     }
     // The pseudo-terminal's device path; empty when the simulator did not start.
     const std::string& Device() const { return device_; }
+    // Ends the simulator: its line goes away.
+    void Stop() { process_.Stop(); }
 
 private:
     ChildProcess process_;

@@ -83,6 +83,17 @@ TEST(SimCommandLine, TcpInsteadOfPty) {
     EXPECT_EQ(Parse({"--help"}).action, SimCommandLine::Action::Help);
 }
 
+TEST(SimCommandLine, CtSensorInsteadOfTheInstrument) {
+    EXPECT_FALSE(Parse({"--pty"}).ctSensor);
+    const SimCommandLine cl =
+        Parse({"--ct-sensor", "sm", "--ct-firmware", "newer", "--tcp", "4002"});
+    ASSERT_TRUE(cl.ctSensor);
+    EXPECT_EQ(cl.ctSensor->model, CtModel::kSm);
+    EXPECT_TRUE(cl.ctSensor->newerFirmware);
+    EXPECT_EQ(cl.tcpPort, 4002u);
+    EXPECT_EQ(Parse({"--ct-sensor", "si"}).ctSensor->model, CtModel::kSi);
+}
+
 TEST(SimCommandLine, MakeFileOptions) {
     const SimCommandLine cl = Parse({"make-file", "out.hyq", "--records", "2000", "--diagnostics",
                                      "60,10", "--long-header", "--coord", "beam", "--damage",
@@ -121,6 +132,9 @@ TEST(SimCommandLine, WrongInputIsNamed) {
         {{"make-file", "a", "--coord", "ned"}, "--coord"},
         {{"make-file", "a", "--damage", "fire"}, "fire"},
         {{"make-file", "a", "--diagnostics", "60"}, "EVERY,COUNT"},
+        {{"--ct-sensor", "37"}, "--ct-sensor"},
+        {{"--ct-firmware", "newer"}, "goes with --ct-sensor"},
+        {{"--ct-sensor", "si", "--ct-firmware", "latest"}, "--ct-firmware"},
     };
     for (const Case& c : cases) {
         const std::string error = Refusal(c.args);

@@ -1,0 +1,151 @@
+#include "cli/instrument_session.h"
+
+#include <unistd.h>
+
+#include <iostream>
+
+#include "link/link_errors.h"
+#include "platform/tcp_address.h"
+#include "platform/transport_factory.h"
+
+namespace hydrel::cli {
+namespace {
+
+constexpr std::string_view kTool = "hydrel-cli: ";
+constexpr std::uint32_t kDefaultBaud = 9600;
+constexpr std::uint32_t kMsPerSecond = 1000;
+// Asked before command mode ends a measurement the connect has interrupted.
+constexpr std::string_view kMeasuringQuestion =
+    "The instrument is measuring.\rStop the measurement and enter command mode?";
+
+}  // namespace
+
+bool InstrumentSession::Prepare(const InstrumentOptions& options, Streams& io, std::string& error) {
+    const auto spec = platform::ParseTransport(options.port);
+    if (!spec) {
+        error = "--port " + options.port +
+                ": not a device path or tcp:ADDRESS:PORT with a numeric address";
+        return false;
+    }
+    // Only the real terminal can show a progress bar in place and answer questions.
+    const bool onTerminal = &io.err == &std::cerr;
+    ui_ = std::make_unique<CliUserInterface>(
+        io.err, onTerminal && ::isatty(STDIN_FILENO) ? &std::cin : nullptr, options.yes,
+        onTerminal && ::isatty(STDERR_FILENO));
+    link_ = std::make_unique<link::CTsComm>(platform::MakeTransport(*spec));
+    link::CTsComm& link = *link_;
+    link.SetPortName(spec->openName);
+    link.SetUserInterface(ui_.get());
+    // The commands print the error text themselves, once, when they fail.
+    link.SetShowErrors(false);
+    if (options.timeout) link.SetCommTimeout(*options.timeout * kMsPerSecond);
+    const bool tcp = spec->kind == platform::TransportKind::kTcpClient;
+    link.SetBaudSearch(!options.noSearch && !tcp);
+    link.SetWakeupMethod(options.hardBreak && !tcp ? link::kWakeupHardBreak
+                                                   : link::kWakeupSoftBreak);
+    baud_ = options.baud.value_or(kDefaultBaud);
+    if (tcp && !platform::ParseTcpAddress(spec->openName)->loopback) {
+        // Whoever answers at that address is taken for the instrument.
+        io.err << kTool << "warning: " << spec->openName
+               << " is not on this computer; the line is neither encrypted nor "
+                  "authenticated\n";
+    }
+    interrupt_ = std::make_unique<InterruptAsCancel>();
+    return true;
+}
+
+bool InstrumentSession::OpenPort(Streams& io) {
+    link::CTsComm& link = *link_;
+    // The line speed can only be set on an open port; Connect keeps a port that is open.
+    platform::ByteStream& port = *link.Port();
+    if (port.IsOpen()) return true;
+    if (!port.Open(link.PortName())) {
+        link.SetError(link::kErrOpenPort, link::ErrorReason(link::kErrOpenPort));
+        Fail(io);
+        return false;
+    }
+    const platform::LineSettings line = port.GetLineSettings();
+    configured_ = port.Configure(baud_, line.byteSize, line.parity, line.stopBits, line.flowControl,
+                                 port.GetReadTimeouts().constant, port.GetWriteTimeouts().constant);
+    return true;
+}
+
+bool InstrumentSession::Connect(Streams& io) {
+    link::CTsComm& link = *link_;
+    if (!OpenPort(io)) return false;
+    if (!link.Connect(false)) {
+        Fail(io);
+        return false;
+    }
+    if (link.Mode() == link::kModeConfirmation &&
+        ui_->MessageBox(kMeasuringQuestion, link::MessageButtons::kYesNo) !=
+            link::MessageAnswer::kYes) {
+        // Left as it was found: the interrupted measurement goes on.
+        link.SendContinue();
+        io.err << kTool << "the instrument goes on measuring\n";
+        link.Disconnect();
+        return false;
+    }
+    if (!link.SetCommandMode()) {
+        Fail(io);
+        return false;
+    }
+    return true;
+}
+
+int InstrumentSession::Fail(Streams& io) {
+    link::CTsComm& link = *link_;
+    ui_->CloseProgress();
+    if (link.Cancelled())
+        io.err << kTool << "cancelled\n";
+    else
+        PrintLinkError(io.err, link.ErrorText().empty() ? "Command failed!" : link.ErrorText());
+    link.Disconnect();
+    return kExitFailure;
+}
+
+bool LineThere(platform::ByteStream* port) {
+    std::size_t queued = 0;
+    return port && port->BytesQueued(&queued);
+}
+
+bool AsksForHelp(std::span<const std::string> args) {
+    return !args.empty() && (args[0] == "--help" || args[0] == "-h");
+}
+
+int UsageError(std::string_view name, std::string_view error, Streams& io) {
+    io.err << "hydrel-cli " << name << ": " << error << "\nTry 'hydrel-cli " << name
+           << " --help'.\n";
+    return kExitUsage;
+}
+
+int RunInstrumentCommand(const InstrumentCommand& command, std::span<const std::string> args,
+                         Streams& io) {
+    if (AsksForHelp(args)) {
+        command.printHelp(io.out);
+        return kExitOk;
+    }
+    InstrumentOptions options;
+    std::vector<std::string> rest;
+    std::string error;
+    if (ParseInstrumentOptions(args, options, rest, error)) {
+        if (command.parseArguments)
+            error = command.parseArguments(rest);
+        else if (!rest.empty())
+            error = "unexpected argument '" + rest.front() + "'";
+    }
+    if (!error.empty()) return UsageError(command.name, error, io);
+    InstrumentSession session;
+    if (!session.Prepare(options, io, error)) {
+        io.err << "hydrel-cli " << command.name << ": " << error << '\n';
+        return kExitUsage;
+    }
+    if (command.beforeConnect && !command.beforeConnect(session)) return kExitFailure;
+    const bool reached = command.commandMode ? session.Connect(io) : session.OpenPort(io);
+    if (!reached) return kExitFailure;
+    const int code = command.work(session);
+    session.Link().Disconnect();
+    return code;
+}
+
+}  // namespace hydrel::cli

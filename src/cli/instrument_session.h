@@ -1,0 +1,91 @@
+#pragma once
+// One instrument command's session, and the steps every instrument command of hydrel-cli
+// shares: its --help, the shared instrument options and its own arguments with one usage
+// error form, the link set up from the options, the connect into command mode, the error text
+// of a failure and the disconnect at the end.
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/cli_user_interface.h"
+#include "cli/command.h"
+#include "cli/instrument_options.h"
+#include "link/ts_comm.h"
+
+namespace hydrel::cli {
+
+// An instrument session of one command: the terminal's user interface and a link set up from
+// the options, its port not yet open.
+class InstrumentSession {
+public:
+    // False (with the reason in `error`) for a port setting that names no transport.
+    bool Prepare(const InstrumentOptions& options, Streams& io, std::string& error);
+
+    // Opens the port (when closed) at the line speed of the options. False after printing
+    // "Unable to open port.".
+    bool OpenPort(Streams& io);
+    // Whether the port took the line settings when it was opened.
+    bool PortConfigured() const { return configured_; }
+    // Connects and brings the instrument into command mode. False after printing the link's
+    // error text; the port is closed again then.
+    bool Connect(Streams& io);
+    // Prints the link's error text (as a failure of the command) and disconnects; returns
+    // kExitFailure.
+    int Fail(Streams& io);
+
+    link::CTsComm& Link() { return *link_; }
+    CliUserInterface& Ui() { return *ui_; }
+
+private:
+    std::unique_ptr<CliUserInterface> ui_;
+    std::unique_ptr<link::CTsComm> link_;
+    std::unique_ptr<InterruptAsCancel> interrupt_;
+    std::uint32_t baud_ = 0;
+    bool configured_ = false;
+};
+
+// True while the link's port is open and its line is there (a vanished USB adapter, device
+// server or simulated instrument is not).
+bool LineThere(platform::ByteStream* port);
+
+// What makes one instrument command: its name and help, how it reads its own arguments, and
+// its work on the connected instrument.
+struct InstrumentCommand {
+    using HelpPrinter = void (*)(std::ostream& out);
+    InstrumentCommand(std::string_view commandName, HelpPrinter help)
+        : name(commandName), printHelp(help) {}
+
+    std::string_view name;  // as typed after hydrel-cli
+    HelpPrinter printHelp;
+    // Reads the arguments the shared options left; returns "" or the usage error. Without it
+    // the command takes no arguments of its own.
+    std::function<std::string(const std::vector<std::string>& rest)> parseArguments;
+    // Runs once the session is prepared, before it connects (questions, message sinks); false
+    // ends the command with kExitFailure.
+    std::function<bool(InstrumentSession& session)> beforeConnect;
+    // The work on the connected instrument; returns the exit code. The link is disconnected
+    // after it whatever it returns.
+    std::function<int(InstrumentSession& session)> work;
+    // Whether the work needs command mode; false for a raw port (the terminal): the port is
+    // only opened.
+    bool commandMode = true;
+};
+
+// Runs `command` with the arguments after its name. Exit codes: kExitOk for --help, kExitUsage
+// for wrong arguments (before any port is opened), kExitFailure when the instrument could not
+// be reached, else what the work returns.
+int RunInstrumentCommand(const InstrumentCommand& command, std::span<const std::string> args,
+                         Streams& io);
+
+// Whether the arguments ask for the help text (first argument --help or -h).
+bool AsksForHelp(std::span<const std::string> args);
+
+// "hydrel-cli NAME: ERROR" and the hint to the command's help; returns kExitUsage.
+int UsageError(std::string_view name, std::string_view error, Streams& io);
+
+}  // namespace hydrel::cli
