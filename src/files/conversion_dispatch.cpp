@@ -307,9 +307,9 @@ bool ConversionRun::WriteProfile(Record record, bool interpolated) {
     if (Selected(sel::kProfile)) {
         line_.clear();
         if (lines::AppendProfileTable(line_, record, sensor_, current_, profileCounters_,
-                                      profileColumns_, geometry, coordinates_, fine) &&
-            !Write(OutputKind::Table, line_)) {
-            return false;
+                                      profileColumns_, geometry, coordinates_, fine)) {
+            NoteOutput(OutputKind::Table, ColumnTable::None);
+            if (!Write(OutputKind::Table, line_)) return false;
         }
     }
     ++counters_.profileRecords;
@@ -481,7 +481,7 @@ bool ConversionRun::StageRecord(Record record) {
             return true;
         }
         ++counters_.velocityRecords;
-        NoteOutput(OutputKind::Table, ColumnTable::None);
+        NoteOutput(OutputKind::Table, ColumnTable::StageProfile);
         return Write(OutputKind::Table, line_);
     }
     if (identifier == id::kStageData) {

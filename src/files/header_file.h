@@ -88,6 +88,9 @@ enum class ColumnTable {
     // Stage data (.stg) and the range files (.ra1-.ra4).
     Stage,
     Range,
+    // Stage profile (.dat of 0x40): sensor columns, then the two beams' velocities and
+    // amplitudes of every cell.
+    StageProfile,
 };
 
 // The velocity table form of record 0x01, 0x70 or 0x80 (`counters` false) or 0x81 (`counters`

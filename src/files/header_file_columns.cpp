@@ -410,6 +410,22 @@ Columns RangeColumns() {
     return columns;
 }
 
+// The stage profile's sensor columns, then one group of columns per cell: velocity and
+// amplitude of each of its two beams.
+Columns StageProfileColumns() {
+    Columns columns;
+    AddSensorHead(columns);
+    Add(columns, {{"Temperature", "(degrees C)"},
+                  {"Analog input 1", nullptr},
+                  {"Analog input 2", nullptr},
+                  {"Velocity (Beam1) cell 1", "(m/s)"},
+                  {"Velocity (Beam2) cell 1", "(m/s)"},
+                  {"Amplitude (Beam1) cell 1", "(counts)"},
+                  {"Amplitude (Beam2) cell 1", "(counts)"},
+                  Text("14-17 repeated for all cells in profile.")});
+    return columns;
+}
+
 std::string Describe(const Columns& columns) {
     std::string text;
     char line[160];
@@ -438,7 +454,7 @@ std::string Describe(const Columns& columns) {
     return text;
 }
 
-constexpr std::size_t kTableCount = static_cast<std::size_t>(ColumnTable::Range) + 1;
+constexpr std::size_t kTableCount = static_cast<std::size_t>(ColumnTable::StageProfile) + 1;
 
 std::array<std::string, kTableCount> BuildDescriptions() {
     std::array<std::string, kTableCount> texts;
@@ -496,6 +512,7 @@ std::array<std::string, kTableCount> BuildDescriptions() {
     set(ColumnTable::WaveFourier, WaveFourierColumns());
     set(ColumnTable::Stage, StageColumns());
     set(ColumnTable::Range, RangeColumns());
+    set(ColumnTable::StageProfile, StageProfileColumns());
     return texts;
 }
 

@@ -598,6 +598,7 @@ TEST(HeaderFile, ColumnCountsAndTellingLinesOfTheOtherTables) {
         {ColumnTable::WaveBands, 16, " 9   High frequency                   (Hz)"},
         {ColumnTable::Range, 15, "n+11   Amplitude cell n                 (counts)"},
         {ColumnTable::Stage, 18, "15   Stage value cell 1               (counts)"},
+        {ColumnTable::StageProfile, 18, "17   Amplitude (Beam2) cell 1         (counts)"},
     };
     for (const Case& c : cases) {
         const std::string text(ColumnDescription(c.table));
