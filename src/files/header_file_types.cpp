@@ -22,6 +22,15 @@ constexpr double kCmPerMetre = 100.0;
 constexpr double kSwivoTicksPerSecond = 512.0;
 constexpr double kMicrolaTicksPerSecond = 50000.0;
 
+constexpr int kVelocimeterInputFast = 1;
+constexpr int kVelocimeterInputSlow = 2;
+
+const char* VelocimeterInputText(int mode) {
+    if (mode == kVelocimeterInputFast) return "FAST";
+    if (mode == kVelocimeterInputSlow) return "SLOW";
+    return "NONE";
+}
+
 // A length of the model's count conversions in millimetres; N/A without a head frequency.
 void LengthLine(HeaderText& text, const char* label, const CConfig& plan, double cm) {
     if (plan.Frequency() > 0.0) {
@@ -55,6 +64,11 @@ void WriteVelocimeterBlock(HeaderText& text, const CConfig& plan, const CTsConf&
     LengthLine(text, "Sampling volume", plan, plan.ReceiveCm(conf.T3()));
     LengthLine(text, "Transmit length", plan, plan.TransmitCm(conf.T1()));
     LengthLine(text, "Receive length", plan, plan.ReceiveCm(conf.T3()));
+    // The velocimeters sample an analog input with every velocity sample (1) or with the
+    // slower sensor data (2).
+    const AnalogInputs inputs = DecodeAnalogInputWord(conf.Type(), conf.AnalogInputWord());
+    text.LabelText("Analog input 1", VelocimeterInputText(inputs.in1));
+    text.LabelText("Analog input 2", VelocimeterInputText(inputs.in2));
     // The mode word's bit 4 selects the fine velocity scaling of the velocimeters.
     text.LabelText("Velocity scaling",
                    (conf.ModeWord() & user::kModeBit4) != 0 ? "0.1 mm/s" : "1 mm/s");

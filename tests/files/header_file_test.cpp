@@ -329,7 +329,9 @@ TEST(HeaderFile, VelocimeterSetUpBlocks) {
     GoldenRun swivo;
     SetVelocimeterWords(swivo.conf, InstrumentType::Swivo, 256);  // 512 ticks a second
     swivo.conf.SetTimingControl(config::user::kProfileContinuous);
-    EXPECT_EQ(TypeBlock(swivo, "Analog input 2"),
+    swivo.conf.SetAnalogInputWord(0x0120);  // input 1 with every sample, input 2 with the sensors
+    // The common block follows with its own reading of input 2.
+    EXPECT_EQ(TypeBlock(swivo, "Power output"),
               "Sampling rate                         2 Hz\r\n"
               "Nominal velocity range                N/A\r\n"
               "Burst interval                        CONTINUOUS\r\n"
@@ -337,14 +339,18 @@ TEST(HeaderFile, VelocimeterSetUpBlocks) {
               "Sampling volume                       760.0 mm\r\n"
               "Transmit length                       750.0 mm\r\n"
               "Receive length                        760.0 mm\r\n"
-              "Velocity scaling                      1 mm/s\r\n");
+              "Analog input 1                        FAST\r\n"
+              "Analog input 2                        SLOW\r\n"
+              "Velocity scaling                      1 mm/s\r\n"
+              "Analog input 2                        WAVE\r\n");
 
     GoldenRun microla;
     SetVelocimeterWords(microla.conf, InstrumentType::Microla, 500);  // 50000 ticks a second
     microla.conf.SetTimingControl(0);
     microla.conf.SetModeWord(config::user::kModeBit4);
+    microla.conf.SetAnalogInputWord(0x0200);  // input 2 with every sample
     microla.plan.Set(plan::kFrequency, 0.0);
-    EXPECT_EQ(TypeBlock(microla, "Analog input 2"),
+    EXPECT_EQ(TypeBlock(microla, "Power output"),
               "Sampling rate                         100 Hz\r\n"
               "Nominal velocity range                N/A\r\n"
               "Burst interval                        900 sec\r\n"
@@ -352,7 +358,10 @@ TEST(HeaderFile, VelocimeterSetUpBlocks) {
               "Sampling volume                       N/A\r\n"
               "Transmit length                       N/A\r\n"
               "Receive length                        N/A\r\n"
-              "Velocity scaling                      0.1 mm/s\r\n");
+              "Analog input 1                        NONE\r\n"
+              "Analog input 2                        FAST\r\n"
+              "Velocity scaling                      0.1 mm/s\r\n"
+              "Analog input 2                        STANDARD\r\n");
 }
 
 TEST(HeaderFile, ProfilerSetUpBlocks) {
