@@ -119,12 +119,13 @@ std::optional<CalendarFields> OleDateToFields(double date) {
 }
 
 bool IsRealDate(const CalendarFields& fields) {
-    const std::optional<double> date = FieldsToOleDate(fields);
-    if (!date) return false;
-    const std::optional<CalendarFields> back = OleDateToFields(*date);
-    return back && back->wYear == fields.wYear && back->wMonth == fields.wMonth &&
-           back->wDay == fields.wDay && back->wHour == fields.wHour &&
-           back->wMinute == fields.wMinute && back->wSecond == fields.wSecond;
+    // Field by field: exactly the dates that convert to an OLE date and back unchanged (any
+    // field out of its range moves the date on), without the two conversions. The data file
+    // reader asks this for every record.
+    return fields.wYear >= kFirstOleYear && fields.wYear <= kLastOleYear && fields.wMonth >= 1 &&
+           fields.wMonth <= 12 && fields.wDay >= 1 &&
+           fields.wDay <= DaysInMonth(fields.wYear, fields.wMonth) && fields.wHour < 24 &&
+           fields.wMinute < 60 && fields.wSecond < 60;
 }
 
 std::optional<FileTime> FieldsToFileTime(const CalendarFields& fields) {

@@ -93,6 +93,9 @@ const char* NonFiniteText(double value) {
     return value < 0 ? "-inf" : "inf";
 }
 
+constexpr int kBlankGroup = 8;
+constexpr char kBlanks[kBlankGroup] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+
 // Decimal digits of `value`, at least one.
 int DigitCount(unsigned long long value) {
     int digits = 1;
@@ -111,9 +114,14 @@ char* LayOut(char* out, bool negative, unsigned long long whole, int minDigits,
              unsigned long long fraction, int decimals, int width) {
     const int wholeDigits = whole == 0 ? minDigits : std::max(DigitCount(whole), minDigits);
     const int length = (negative ? 1 : 0) + wholeDigits + (decimals > 0 ? decimals + 1 : 0);
-    const int blanks = width > length ? width - length : 0;
-    std::memset(out, ' ', static_cast<std::size_t>(blanks));
-    char* const end = out + blanks + length;
+    // The tables need a few blanks at most: they go in groups of eight by fixed-size copies
+    // (a loop of single blanks would become a call of memset), which may write past the
+    // number's end, inside the room every conversion has.
+    for (int blanks = width - length; blanks > 0; blanks -= kBlankGroup) {
+        std::memcpy(out, kBlanks, kBlankGroup);
+        out += std::min(blanks, kBlankGroup);
+    }
+    char* const end = out + length;
     char* p = end;
     if (decimals > 0) {
         p = WriteDigitsBackward(p, fraction, decimals);
@@ -139,11 +147,12 @@ char* FastFixed(char* out, double value, int width, int precision) {
     const double magnitude = std::fabs(value);
     const double scaled = magnitude * kPow10Double[static_cast<std::size_t>(precision)];
     if (!(scaled < kFastScaledLimit)) return nullptr;  // also every infinity and NaN
-    const double whole = std::floor(scaled);
-    const double fraction = scaled - whole;
+    // Truncation is the floor of a non-negative value, and the whole part below the limit
+    // converts back to a double exactly.
+    const auto whole = static_cast<unsigned long long>(scaled);
+    const double fraction = scaled - static_cast<double>(whole);
     if (std::fabs(fraction - 0.5) <= scaled * kHalfwayMargin) return nullptr;
-    const unsigned long long rounded =
-        static_cast<unsigned long long>(whole) + (fraction > 0.5 ? 1 : 0);
+    const unsigned long long rounded = whole + (fraction > 0.5 ? 1 : 0);
     const bool negative = std::signbit(value);
     switch (precision) {
         case 0:

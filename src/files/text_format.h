@@ -22,10 +22,12 @@ inline constexpr int kMaxPrecision = 20;
 // the point, the decimals and the sign, or the width.
 inline constexpr std::size_t kMaxConversionChars = 400;
 
+// Each Format function writes its conversion at `out` and returns its end. `out` must have
+// room for kMaxConversionChars characters: a conversion may use that room beyond its end.
+
 // printf "%<width>.<precision>f" (also "%lf"): fixed notation, right-justified with blanks;
 // "-" for every value with the sign bit set, so -0.0 and -0.0001 give "-0.000" at 3
-// decimals; "inf", "-inf", "nan" and "-nan" for the special values. Writes at most
-// kMaxConversionChars characters at `out` and returns the end of what it wrote.
+// decimals; "inf", "-inf", "nan" and "-nan" for the special values.
 char* FormatFixed(char* out, double value, int width, int precision);
 // printf "%<width>.<precision>e": one digit, the point, the decimals, "e", the sign and at
 // least two exponent digits.

@@ -196,5 +196,29 @@ TEST(TextFormatTest, RandomIntegerConversionsMatchTheCLibrary) {
     }
 }
 
+TEST(TextFormatTest, LineBufferKeepsLinesLongerThanItsBuffer) {
+    // Huge values and long texts force the buffer to hand its text over mid-line; the string
+    // must still get every character in order.
+    std::string expected = "head";
+    std::string out = "head";
+    {
+        LineBuffer line(out);
+        for (int i = 0; i < 12; ++i) {
+            const double value = i % 3 == 0 ? 1e300 : -12.3456 * i;
+            line.Char(' ');
+            line.Fixed(value, 9, 3);
+            line.Int(-i * 1000003LL, 12, 3);
+            expected += ' ' + Printf("%9.3f", value) + Printf("%12.3lld", -i * 1000003LL);
+        }
+        const std::string text(3000, 'x');
+        line.Text(text);
+        line.Text("\r\n");
+        expected += text + "\r\n";
+        line.Flush().append("|tail");
+        expected += "|tail";
+    }
+    EXPECT_EQ(out, expected);
+}
+
 }  // namespace
 }  // namespace hydrel::text
