@@ -16,7 +16,8 @@
 namespace hydrel::sim {
 
 struct RunnerOptions {
-    // Send at the line rate: ten bits per byte (start bit, eight data bits, stop bit).
+    // Send and receive at the line rate: ten bits per byte (start bit, eight data bits, stop
+    // bit).
     bool pace = false;
     // Garble the bytes when the program's line speed differs from the instrument's.
     bool garbleOnBaudMismatch = true;
@@ -46,8 +47,21 @@ public:
     static std::uint8_t Garble(std::uint8_t byte);
 
 private:
+    // One direction of a paced line: when it is free to carry the next byte, in nanoseconds
+    // of a steady clock (a byte at 115200 Bd lasts 86805.6 ns).
+    class LinePace {
+    public:
+        // Bytes the line may take now, at most `maximum`; 0 while it is a slice ahead.
+        std::size_t Budget(std::uint32_t rate, std::size_t maximum);
+        // `bytes` went onto the line; `more` when bytes are still waiting for it.
+        void Carried(std::size_t bytes, std::uint32_t rate, bool more);
+
+    private:
+        std::int64_t freeAtNs_ = 0;
+        bool more_ = false;
+    };
+
     bool RatesDiffer() const;
-    std::size_t SendBudget();
 
     Instrument& instrument_;
     SimTransport& transport_;
@@ -56,9 +70,11 @@ private:
     std::thread thread_;
     std::atomic<bool> running_{false};
     std::uint64_t breaksSeen_ = 0;
-    // Pacing: when the line is free to carry the next byte, in nanoseconds of a steady clock
-    // (a byte at 115200 Bd lasts 86805.6 ns; whole microseconds would run 0.9 % fast).
-    std::int64_t lineFreeAtNs_ = 0;
+    // Pacing of the two directions: the instrument's answers, and the program's bytes, which
+    // the line delivers no faster than its rate (a program that writes faster waits for its
+    // output queue to drain).
+    LinePace output_;
+    LinePace input_;
 };
 
 }  // namespace hydrel::sim
