@@ -1,7 +1,9 @@
 #include "link/terminal.h"
 
 #include <array>
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <vector>
 
 #include "link/ts_comm.h"
@@ -12,6 +14,8 @@ namespace {
 // The receive thread reads up to this many bytes, waiting this long for them.
 constexpr std::size_t kReceiveBytes = 1024;
 constexpr std::uint32_t kReceiveWaitMs = 1000;
+// After a failed read the receive thread pauses this long (short against the stop wait).
+constexpr auto kFailedReadPause = std::chrono::milliseconds(100);
 // Stopping waits this long for the receive thread.
 constexpr auto kStopWait = std::chrono::milliseconds(2000);
 // Before a break the line is let go quiet, for at most this long.
@@ -73,6 +77,9 @@ bool CTerminal::Start() {
     if (!port->EnableCommEvent(platform::kEventAnyCharacter, platform::kStampNever, nullptr, 0))
         return false;
     link_.Ui().SetStatusPane(kTerminalStatusPane, kTextTerminalConnected);
+    // Pending input is discarded before the thread runs, not by it: a command sent right after
+    // Start could otherwise have its answer discarded.
+    port->PurgeRx();
     running_ = true;
     threadEnded_.Reset();
     thread_ = std::thread([this] {
@@ -99,12 +106,16 @@ bool CTerminal::Stop() {
 
 void CTerminal::ReceiveLoop() {
     platform::ByteStream& port = *link_.Port();
-    port.PurgeRx();
     std::array<std::uint8_t, kReceiveBytes> buffer{};
     while (running_.load()) {
         std::size_t got = 0;
-        if (!port.ReadWait(buffer.data(), buffer.size(), kReceiveWaitMs, &got) || got == 0)
+        if (!port.ReadWait(buffer.data(), buffer.size(), kReceiveWaitMs, &got)) {
+            // A line that hung up (adapter pulled, peer gone) fails every read at once: pause
+            // before trying again rather than spin.
+            std::this_thread::sleep_for(kFailedReadPause);
             continue;
+        }
+        if (got == 0) continue;
         const std::span<const std::uint8_t> bytes(buffer.data(), got);
         AppendTerminalText(bytes, kReceivedColour);
         LogReceived(bytes);
