@@ -110,8 +110,8 @@ int DigitCount(unsigned long long value) {
 // none for a zero with `minDigits` 0) and, with `decimals` > 0, the point and `decimals` digits
 // of `fraction`, right-justified in `width`. The length is known before the first character,
 // so nothing is built elsewhere and copied.
-char* LayOut(char* out, bool negative, unsigned long long whole, int minDigits,
-             unsigned long long fraction, int decimals, int width) {
+inline char* LayOut(char* out, bool negative, unsigned long long whole, int minDigits,
+                    unsigned long long fraction, int decimals, int width) {
     const int wholeDigits = whole == 0 ? minDigits : std::max(DigitCount(whole), minDigits);
     const int length = (negative ? 1 : 0) + wholeDigits + (decimals > 0 ? decimals + 1 : 0);
     // The tables need a few blanks at most: they go in groups of eight by fixed-size copies
@@ -132,11 +132,33 @@ char* LayOut(char* out, bool negative, unsigned long long whole, int minDigits,
     return end;
 }
 
-// Integer and decimals of a rounded scaled value; the divisor is a constant for the common
-// precisions so that no division instruction runs.
+// The integer part and the decimals of a rounded scaled value; the divisor is a constant for
+// the common precisions so that no division instruction runs.
+struct Split {
+    unsigned long long whole;
+    unsigned long long decimals;
+};
 template <unsigned long long kUnit>
-char* SplitLayOut(char* out, bool negative, unsigned long long rounded, int precision, int width) {
-    return LayOut(out, negative, rounded / kUnit, 1, rounded % kUnit, precision, width);
+Split SplitBy(unsigned long long rounded) {
+    return {rounded / kUnit, rounded % kUnit};
+}
+Split SplitScaled(unsigned long long rounded, int precision) {
+    switch (precision) {
+        case 0:
+            return {rounded, 0};
+        case 1:
+            return SplitBy<10>(rounded);
+        case 2:
+            return SplitBy<100>(rounded);
+        case 3:
+            return SplitBy<1000>(rounded);
+        case 4:
+            return SplitBy<10000>(rounded);
+        default: {
+            const unsigned long long unit = kPow10[static_cast<std::size_t>(precision)];
+            return {rounded / unit, rounded % unit};
+        }
+    }
 }
 
 // "%<width>.<precision>f" of a finite value by integer rounding, written at `out`; nullptr when
@@ -152,24 +174,8 @@ char* FastFixed(char* out, double value, int width, int precision) {
     const auto whole = static_cast<unsigned long long>(scaled);
     const double fraction = scaled - static_cast<double>(whole);
     if (std::fabs(fraction - 0.5) <= scaled * kHalfwayMargin) return nullptr;
-    const unsigned long long rounded = whole + (fraction > 0.5 ? 1 : 0);
-    const bool negative = std::signbit(value);
-    switch (precision) {
-        case 0:
-            return LayOut(out, negative, rounded, 1, 0, 0, width);
-        case 1:
-            return SplitLayOut<10>(out, negative, rounded, precision, width);
-        case 2:
-            return SplitLayOut<100>(out, negative, rounded, precision, width);
-        case 3:
-            return SplitLayOut<1000>(out, negative, rounded, precision, width);
-        case 4:
-            return SplitLayOut<10000>(out, negative, rounded, precision, width);
-        default: {
-            const unsigned long long unit = kPow10[static_cast<std::size_t>(precision)];
-            return LayOut(out, negative, rounded / unit, 1, rounded % unit, precision, width);
-        }
-    }
+    const Split split = SplitScaled(whole + (fraction > 0.5 ? 1 : 0), precision);
+    return LayOut(out, std::signbit(value), split.whole, 1, split.decimals, precision, width);
 }
 
 // The conversion "%<width>.<precision>f" of the values the fast path leaves (non-finite, large or
@@ -288,6 +294,12 @@ void AppendText(std::string& out, std::string_view value, int width, bool leftJu
     if (!leftJustify) out.append(blanks, ' ');
     out.append(value);
     if (leftJustify) out.append(blanks, ' ');
+}
+
+std::string& LineBuffer::Flush() {
+    out_.append(buffer_, static_cast<std::size_t>(end_ - buffer_));
+    end_ = buffer_;
+    return out_;
 }
 
 }  // namespace hydrel::text

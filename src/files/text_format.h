@@ -6,9 +6,9 @@
 // round either way, which yields the correctly rounded digits printf gives. The output is the
 // same whatever the process locale ("." is always the decimal separator).
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -70,7 +70,8 @@ public:
             return;
         }
         MakeRoom(text.size());
-        end_ = std::copy(text.begin(), text.end(), end_);
+        std::memcpy(end_, text.data(), text.size());
+        end_ += text.size();
     }
     void Fixed(double value, int width, int precision) {
         MakeRoom(kMaxConversionChars);
@@ -81,11 +82,7 @@ public:
         end_ = FormatInt(end_, value, width, digits);
     }
     // Appends the text so far to the string and returns it, for writers that append there.
-    std::string& Flush() {
-        out_.append(buffer_, end_);
-        end_ = buffer_;
-        return out_;
-    }
+    std::string& Flush();
 
 private:
     // Room for a few hundred characters of columns beside the longest single conversion.
