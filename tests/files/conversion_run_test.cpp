@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "files/conversion.h"
 #include "files/conversion_outputs.h"
 #include "ts_file_test_util.h"
@@ -92,6 +94,46 @@ TEST(ConversionRun, DiagnosticsBurstsGoToNumberedFilesWithBurstFiles) {
     const Converted single = ConvertFile(path, other.Path("D"));
     ASSERT_TRUE(single.ok) << single.message;
     EXPECT_EQ(other.Names(), (std::vector<std::string>{"D.dat", "D.dia", "D.hdr", "D.ssl"}));
+}
+
+TEST(ConversionRun, LongOutputsAreWrittenWholeBlockByBlock) {
+    // Records with a zero status byte (a bad-power wake-up) give a state-log line each, so both
+    // the table and the state log pass several output blocks; every line must arrive once, in
+    // order.
+    constexpr int kRecords = 30000;
+    ScratchFolder folder;
+    Bytes bytes = test::ConfigHead();
+    CSystemTime time = At(0);
+    for (int i = 0; i < kRecords; ++i) {
+        test::Append(bytes, VelocityRecord(time, static_cast<std::int16_t>(i % 1000)));
+        time.AddSeconds(1);
+    }
+    const std::string path = folder.Write("L.hyq", bytes);
+    const Converted r = ConvertFile(path, folder.Path("L"));
+    ASSERT_TRUE(r.ok) << r.message;
+    const std::string ssl = ScratchFolder::ReadText(folder.Path("L.ssl"));
+    const std::string dat = ScratchFolder::ReadText(folder.Path("L.dat"));
+    ASSERT_GT(ssl.size(), OutputWriter::kBlockBytes);
+    ASSERT_GT(dat.size(), 2 * OutputWriter::kBlockBytes);
+    const std::vector<std::string> log = Lines(ssl);
+    const std::vector<std::string> table = Lines(dat);
+    // Title, first measurement, one line per record, last measurement.
+    ASSERT_EQ(log.size(), kRecords + 3u);
+    ASSERT_EQ(table.size(), static_cast<std::size_t>(kRecords));
+    EXPECT_NE(log[1].find("First measurement"), std::string::npos);
+    EXPECT_NE(log.back().find("Last measurement"), std::string::npos);
+    for (int i = 0; i < kRecords; i += 997) {
+        CSystemTime expected = At(0);
+        expected.AddSeconds(i);
+        const CalendarFields f = expected;
+        char date[48];
+        std::snprintf(date, sizeof date, "%02u %02u %04u %02u %02u %02u", f.wMonth, f.wDay, f.wYear,
+                      f.wHour, f.wMinute, f.wSecond);
+        EXPECT_EQ(table[static_cast<std::size_t>(i)].substr(0, 19), date) << i;
+        EXPECT_NE(log[static_cast<std::size_t>(i) + 2].find("Wakeup state: Bad Power"),
+                  std::string::npos)
+            << i;
+    }
 }
 
 TEST(ConversionRun, HeaderOnlyReadsNoDataRecord) {
