@@ -101,10 +101,10 @@ std::string ParseOption(const std::string& option, const std::string& value,
 
 std::string ParseArguments(std::span<const std::string> args, CtSensorArguments& out) {
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (i + 1 >= args.size()) {
-            return args[i].rfind("--", 0) == 0 ? args[i] + " needs a value"
-                                               : "unexpected argument '" + args[i] + "'";
-        }
+        const bool option = args[i].rfind("--", 0) == 0;
+        // An option right after another is no value: "--port --model si" lacks the port.
+        if (i + 1 >= args.size() || (option && args[i + 1].rfind("--", 0) == 0))
+            return option ? args[i] + " needs a value" : "unexpected argument '" + args[i] + "'";
         const std::string error = ParseOption(args[i], args[i + 1], out);
         if (!error.empty()) return error;
         ++i;

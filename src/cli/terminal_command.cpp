@@ -56,7 +56,8 @@ void PrintHelp(std::ostream& out) {
            "bytes as \".\").\n\n"
            "On a console: Ctrl+] ends the session. Ctrl+T then b sends a break, c reads a\n"
            "command line, e, x and h switch echo, hex display and hex commands, ? lists the\n"
-           "keys, Ctrl+T sends Ctrl+T itself. The console's settings come back at the end.\n"
+           "keys, Ctrl+T sends Ctrl+T itself. Every other key, Ctrl+C included, goes to the\n"
+           "line. The console's settings come back at the end.\n"
            "From a pipe or a file: each line is a command line (upper case, no line end\n"
            "added); once the input ends, the session ends when the line has been quiet for\n"
            "--wait milliseconds. Ctrl+C ends it too.\n\n"
@@ -67,7 +68,8 @@ void PrintHelp(std::ostream& out) {
            "  --command-file FILE  send FILE first: a .txt file line by line, each line with\n"
            "                       CR LF and a pause of 250 ms; another file whole with\n"
            "                       --binary, else its first line; may be repeated\n"
-           "  --break              send a break first (--hard-break: a line break)\n"
+           "  --break              send a break first (the soft break; a line break with\n"
+           "                       --hard-break)\n"
            "  --raw-input          send piped input byte for byte, as typed\n"
            "  --wait MS            quiet time that ends a scripted session (default 1000)\n\n"
         << kInstrumentOptionsHelp
@@ -230,7 +232,7 @@ int Scripted(link::CTerminal& terminal, platform::ByteStream* port, const Consol
 }
 
 // Log, break and command files before the session proper; false after a failure.
-bool Prepare(link::CTerminal& terminal, const TerminalArguments& arguments) {
+bool SendFirst(link::CTerminal& terminal, const TerminalArguments& arguments) {
     if (!arguments.logPath.empty() && !terminal.StartLog(arguments.logPath)) return false;
     if (arguments.sendBreak && !terminal.SendBreak()) return false;
     for (const std::string& file : arguments.commandFiles) {
@@ -254,7 +256,7 @@ int RunTerminal(InstrumentSession& session, const TerminalArguments& arguments, 
     }
     io.err << kTool << "on " << link.PortName() << " at " << link.BaudRate() << " Bd\n";
     int code = kExitFailure;
-    if (Prepare(terminal, arguments)) {
+    if (SendFirst(terminal, arguments)) {
         code = console ? Interactive(terminal, link.Port(), io)
                        : Scripted(terminal, link.Port(), display, arguments, io);
     }

@@ -13,6 +13,8 @@ namespace {
 // The most records a generated file or recorder may hold: about 2 GiB of velocity records.
 constexpr std::uint64_t kMaxRecords = 50'000'000;
 constexpr std::uint64_t kMaxDelayMs = 600'000;
+// More wrong answers in a row than any download retries.
+constexpr std::uint64_t kMaxCorruptAnswers = 1000;
 // Recorder sizes from 1 MiB to 4095 MiB, in the instrument's units of 64 KiB.
 constexpr std::uint64_t kUnitsPerMiB = 16;
 constexpr std::uint64_t kMaxRecorderMiB = 4095;
@@ -149,9 +151,22 @@ bool ParseFaultOption(Parser& p, const std::string& option, SimCommandLine& out,
     FaultPlan& f = out.faults;
     std::string text;
     if (option == "--corrupt-block") {
+        // N, or N:TIMES for that many wrong answers in a row (retries count).
+        if (!p.Value(option, text)) return false;
+        const auto colon = text.find(':');
         std::uint64_t n = 0;
-        if (!p.Number(option, n, 1, std::numeric_limits<std::uint32_t>::max())) return false;
+        if (!p.ParseNumber(option, text.substr(0, colon), n, 1,
+                           std::numeric_limits<std::uint32_t>::max()))
+            return false;
         f.corruptDataBlock = n;
+        if (colon == std::string::npos) return true;
+        return p.ParseNumber(option, text.substr(colon + 1), f.corruptDataBlockTimes, 1,
+                             kMaxCorruptAnswers);
+    }
+    if (option == "--imm-device-id") {
+        std::uint16_t id = 0;
+        if (!p.Number(option, id, 0, std::numeric_limits<std::uint16_t>::max())) return false;
+        f.immDeviceId = id;
         return true;
     }
     if (option == "--silent-after") {
@@ -373,6 +388,7 @@ Instrument:
   --other-firmware      firmware without the deep-water mark in its banner
   --sd-logger           SD-card data logger board (2 GiB card) instead of the recorder
   --inductive-modem     inductive modem module fitted ("CT" answers 120, then 1500)
+  --imm-device-id N     the inductive modem reports DeviceID N whatever it is set to
   --no-compass          head without compass
   --battery MV          battery voltage in millivolts (13400)
   --clock TIME          clock at start, "YYYY-MM-DD HH:MM:SS" (the computer's local time)
@@ -382,7 +398,9 @@ Instrument:
   --seed S              seed of the simulated measurements (1)
 
 Faults:
-  --corrupt-block N     send the CRC of the Nth recorder data block ("DC") wrong, once
+  --corrupt-block N[:TIMES]
+                        send the CRC of the Nth recorder data block ("DC") wrong, once or
+                        in TIMES answers in a row (retries count: 3 fails all three tries)
   --silent-after N      answer nothing more after N bytes sent
   --refuse CMD          answer command CMD (two letters, such as BV) with the refusal;
                         may be repeated

@@ -61,6 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"--port", "/dev/null", "--model", "37", "--average", "1"},
                   "--model 37: give si or sm"},
         UsageCase{{"--model", "si", "--average", "1"}, "no port given"},
+        UsageCase{{"--port", "--model", "si", "--average", "1"}, "--port needs a value"},
         UsageCase{{"--port", "/dev/null", "--average", "1"}, "no sensor given"},
         UsageCase{{"--port", "/dev/null", "--model", "si"}, "no averaging given"},
         UsageCase{{"--port", "/dev/null", "--model", "si", "--average", "1", "--baud", "14400"},

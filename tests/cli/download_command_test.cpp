@@ -88,6 +88,23 @@ TEST(DownloadCommand, ListsDownloadsByteIdenticalAndErases) {
     EXPECT_FALSE(Has(empty.out, "    0  ")) << empty.out;
 }
 
+TEST(DownloadCommand, ABlockThatStaysDamagedFailsAndLeavesNoFile) {
+    Folder folder;
+    const auto source = MakeDataFile(folder, 3000);
+    // A data block's CRC is wrong in all three attempts.
+    SimulatedInstrument sim({"--recorder", source.string(), "--corrupt-block", "5:3"});
+    ASSERT_FALSE(sim.Device().empty());
+    const auto target = folder.path / "copy.hyq";
+    const CliRun download =
+        RunCli({"download", "0", "-o", target.string(), "--port", sim.Device()});
+    EXPECT_EQ(download.exitCode, kExitFailure);
+    EXPECT_TRUE(Has(download.err,
+                    "hydrel-cli: Command failed! (ReadData)\nhydrel-cli: CRC "
+                    "checksum differs!\n"))
+        << download.err;
+    EXPECT_FALSE(std::filesystem::exists(target));
+}
+
 TEST(DownloadCommand, WrongUsageIsRefusedBeforeConnecting) {
     EXPECT_EQ(RunCli({"download", "--port", "/dev/null"}).exitCode, kExitUsage);
     EXPECT_EQ(RunCli({"download", "31", "-o", "x", "--port", "/dev/null"}).exitCode, kExitUsage);

@@ -83,6 +83,14 @@ TEST(SimCommandLine, TcpInsteadOfPty) {
     EXPECT_EQ(Parse({"--help"}).action, SimCommandLine::Action::Help);
 }
 
+TEST(SimCommandLine, ARecorderBlockFailsSeveralAnswersInARow) {
+    const SimCommandLine cl = Parse({"--corrupt-block", "3:3", "--imm-device-id", "7"});
+    EXPECT_EQ(cl.faults.corruptDataBlock, 3u);
+    EXPECT_EQ(cl.faults.corruptDataBlockTimes, 3u);
+    EXPECT_EQ(cl.faults.immDeviceId, 7);
+    EXPECT_EQ(Parse({"--corrupt-block", "5"}).faults.corruptDataBlockTimes, 1u);
+}
+
 TEST(SimCommandLine, CtSensorInsteadOfTheInstrument) {
     EXPECT_FALSE(Parse({"--pty"}).ctSensor);
     const SimCommandLine cl =
@@ -133,6 +141,9 @@ TEST(SimCommandLine, WrongInputIsNamed) {
         {{"make-file", "a", "--damage", "fire"}, "fire"},
         {{"make-file", "a", "--diagnostics", "60"}, "EVERY,COUNT"},
         {{"--ct-sensor", "37"}, "--ct-sensor"},
+        {{"--corrupt-block", "3:0"}, "--corrupt-block"},
+        {{"--corrupt-block", "x"}, "--corrupt-block"},
+        {{"--imm-device-id", "70000"}, "--imm-device-id"},
         {{"--ct-firmware", "newer"}, "goes with --ct-sensor"},
         {{"--ct-sensor", "si", "--ct-firmware", "latest"}, "--ct-firmware"},
     };
