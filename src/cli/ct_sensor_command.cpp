@@ -17,6 +17,7 @@
 #include "cli/instrument_session.h"
 #include "link/ct_sensor_setup.h"
 #include "link/message_sink.h"
+#include "platform/tcp_address.h"
 #include "platform/transport_factory.h"
 
 namespace hydrel::cli {
@@ -196,6 +197,12 @@ int CtSensorCommand(std::span<const std::string> args, Streams& io) {
                 ": not a device path or tcp:ADDRESS:PORT with a numeric address";
     if (!error.empty()) return UsageError(kName, error, io);
 
+    if (transport->kind == platform::TransportKind::kTcpClient &&
+        !platform::ParseTcpAddress(transport->openName)->loopback) {
+        // Whoever answers at that address is taken for the sensor.
+        io.err << kTool << "warning: " << transport->openName
+               << " is not on this computer; the line is neither encrypted nor authenticated\n";
+    }
     link::CMicroCatComm sensor(platform::MakeTransport(*transport));
     sensor.SetPortName(transport->openName);
     link::QueuedMessageSink sink;

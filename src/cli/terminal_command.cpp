@@ -133,8 +133,11 @@ std::string ReadCommandLine(RawConsole& console, Streams& io) {
     return line;
 }
 
-void Toggle(std::string_view what, bool on, Streams& io) {
-    io.err << '[' << what << (on ? " on]" : " off]") << '\n';
+// Switches one setting of the terminal and says how it stands now.
+void Toggle(link::CTerminal& terminal, bool (link::CTerminal::*get)() const,
+            void (link::CTerminal::*set)(bool), std::string_view what, Streams& io) {
+    (terminal.*set)(!(terminal.*get)());
+    io.err << '[' << what << ((terminal.*get)() ? " on]" : " off]") << '\n';
 }
 
 // The interactive session on a console; the exit code.
@@ -165,16 +168,15 @@ int Interactive(link::CTerminal& terminal, platform::ByteStream* port, Streams& 
                     terminal.SendTerminalCommand(ReadCommandLine(console, io));
                     break;
                 case TerminalKeyAction::kToggleEcho:
-                    terminal.SetEcho(!terminal.Echo());
-                    Toggle("echo", terminal.Echo(), io);
+                    Toggle(terminal, &link::CTerminal::Echo, &link::CTerminal::SetEcho, "echo", io);
                     break;
                 case TerminalKeyAction::kToggleBinary:
-                    terminal.SetBinaryMode(!terminal.BinaryMode());
-                    Toggle("hex display", terminal.BinaryMode(), io);
+                    Toggle(terminal, &link::CTerminal::BinaryMode, &link::CTerminal::SetBinaryMode,
+                           "hex display", io);
                     break;
                 case TerminalKeyAction::kToggleHex:
-                    terminal.SetHexCommands(!terminal.HexCommands());
-                    Toggle("hex commands", terminal.HexCommands(), io);
+                    Toggle(terminal, &link::CTerminal::HexCommands,
+                           &link::CTerminal::SetHexCommands, "hex commands", io);
                     break;
                 case TerminalKeyAction::kHelp:
                     io.err << kTerminalKeysHelp;

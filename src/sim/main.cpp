@@ -82,8 +82,8 @@ bool Preload(const SimCommandLine& cl, Instrument& instrument) {
     return true;
 }
 
-// Ctrl-C and termination are taken by the calling thread alone, in WaitForStop; blocked before
-// any other thread starts so that they all inherit the mask.
+// Ctrl-C and termination are taken by the calling thread alone, in RunUntilStopped; blocked
+// before any other thread starts so that they all inherit the mask.
 sigset_t BlockStopSignals() {
     sigset_t stop;
     sigemptyset(&stop);
@@ -93,9 +93,16 @@ sigset_t BlockStopSignals() {
     return stop;
 }
 
-void WaitForStop(const sigset_t& stop) {
+// Runs the simulated device until Ctrl-C or termination, then takes the link away again.
+template <typename Runner>
+int RunUntilStopped(Runner& runner, const sigset_t& stop, const SimCommandLine& cl,
+                    const std::string& device) {
+    runner.Start();
     int signal = 0;
     sigwait(&stop, &signal);
+    runner.Stop();
+    if (!cl.linkPath.empty()) RemoveLink(cl.linkPath, device);
+    return kExitOk;
 }
 
 // The line the simulated device serves: a TCP port or a pseudo-terminal (linked as asked).
@@ -128,11 +135,7 @@ int ServeCtSensor(const SimCommandLine& cl) {
     const std::unique_ptr<SimTransport> transport = OpenLine(cl, device);
     if (!transport) return kExitFailure;
     CtSensorRunner runner(sensor, *transport);
-    runner.Start();
-    WaitForStop(stop);
-    runner.Stop();
-    if (!cl.linkPath.empty()) RemoveLink(cl.linkPath, device);
-    return kExitOk;
+    return RunUntilStopped(runner, stop, cl, device);
 }
 
 int Serve(const SimCommandLine& cl) {
@@ -155,11 +158,7 @@ int Serve(const SimCommandLine& cl) {
     RunnerOptions runnerOptions;
     runnerOptions.pace = cl.pace;
     SimRunner runner(instrument, *transport, runnerOptions);
-    runner.Start();
-    WaitForStop(stop);
-    runner.Stop();
-    if (!cl.linkPath.empty()) RemoveLink(cl.linkPath, device);
-    return kExitOk;
+    return RunUntilStopped(runner, stop, cl, device);
 }
 
 int MakeFile(const SimCommandLine& cl) {
