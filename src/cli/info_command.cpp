@@ -2,13 +2,12 @@
 #include <ostream>
 
 #include "cli/convert_command.h"
+#include "config/instrument_type.h"
 #include "files/ts_file.h"
 
 namespace hydrel::cli {
 namespace {
 
-constexpr const char* kTypeNames[] = {"Hydrel", "Swivo",  "Cirrova", "Wavo",
-                                      "Flowa",  "Longra", "Microla"};
 // A file whose last record is not found is listed as lasting a year.
 constexpr double kUnknownStopDays = 365.0;
 
@@ -21,16 +20,11 @@ void PrintHelp(std::ostream& out) {
            "Exit status: 0 every file read, 1 a file could not be opened, 2 wrong usage.\n";
 }
 
-const char* TypeName(InstrumentType type) {
-    const auto index = static_cast<std::size_t>(type);
-    return index < std::size(kTypeNames) ? kTypeNames[index] : "unknown";
-}
-
 void PrintFile(CTsFile& file, std::ostream& out) {
     const ConfigScan& found = file.ConfigFound();
     const CTsConf& conf = file.Conf();
     out << file.Path() << '\n';
-    out << "  Instrument type       " << TypeName(file.Type()) << '\n';
+    out << "  Instrument type       " << InstrumentTypeName(file.Type()) << '\n';
     out << "  Size                  " << file.Size() << " bytes\n";
     out << "  Configuration         " << (found.hardware ? "hardware " : "")
         << (found.head ? "head " : "") << (found.user ? "user" : "")

@@ -33,7 +33,6 @@ bool ParseInstrumentOptions(std::span<const std::string> args, InstrumentOptions
                             std::vector<std::string>& rest, std::string& error);
 
 // Texts of the instrument commands' reports.
-std::string InstrumentTypeName(InstrumentType type);
 // An instrument time (OLE date) as "YYYY-MM-DD hh:mm:ss"; "invalid" for 0.0.
 std::string ClockText(double oleDate);
 // The clock difference of the last reading, in seconds with its sign.

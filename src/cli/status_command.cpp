@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/instrument_session.h"
+#include "config/instrument_type.h"
 #include "data/system_time.h"
 
 namespace hydrel::cli {
@@ -31,27 +32,15 @@ void Row(std::ostream& out, std::string_view label, const std::string& value) {
     out << padded << ' ' << value << '\n';
 }
 
-}  // namespace
-
-std::string InstrumentTypeName(InstrumentType type) {
-    switch (type) {
-        case InstrumentType::Hydrel:
-            return "Hydrel";
-        case InstrumentType::Swivo:
-            return "Swivo";
-        case InstrumentType::Cirrova:
-            return "Cirrova";
-        case InstrumentType::Wavo:
-            return "Wavo";
-        case InstrumentType::Flowa:
-            return "Flowa";
-        case InstrumentType::Longra:
-            return "Longra";
-        case InstrumentType::Microla:
-            return "Microla";
-    }
+// The family name, with the raw value when the instrument reports a family this program does
+// not know.
+std::string TypeText(InstrumentType type) {
+    const std::string_view name = InstrumentTypeName(type);
+    if (name != "unknown") return std::string(name);
     return "unknown (" + std::to_string(static_cast<int>(type)) + ")";
 }
+
+}  // namespace
 
 std::string ClockText(double oleDate) {
     if (oleDate == 0.0) return "invalid";
@@ -85,7 +74,7 @@ int StatusCommand(std::span<const std::string> args, Streams& io) {
         Row(io.out, "Firmware", conf.FirmwareText());
         Row(io.out, "Hardware serial", conf.SerialNumber());
         Row(io.out, "Head serial", conf.HeadSerialNumber());
-        Row(io.out, "Instrument type", InstrumentTypeName(conf.Type()));
+        Row(io.out, "Instrument type", TypeText(conf.Type()));
         Row(io.out, "Battery voltage", battery);
         Row(io.out, "Instrument clock", ClockText(clock));
         Row(io.out, "Clock offset", OffsetText(offset));

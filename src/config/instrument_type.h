@@ -4,6 +4,7 @@
 // connection can refuse or warn about them.
 
 #include <cstdint>
+#include <string_view>
 
 namespace hydrel {
 
@@ -22,6 +23,27 @@ enum class InstrumentType : std::int32_t {
 // The two velocimeters; they lay out the analog input word differently from the profilers.
 inline bool IsVelocimeter(InstrumentType type) {
     return type == InstrumentType::Swivo || type == InstrumentType::Microla;
+}
+
+// The family name shown to people; "unknown" for a value outside the list.
+inline std::string_view InstrumentTypeName(InstrumentType type) {
+    switch (type) {
+        case InstrumentType::Hydrel:
+            return "Hydrel";
+        case InstrumentType::Swivo:
+            return "Swivo";
+        case InstrumentType::Cirrova:
+            return "Cirrova";
+        case InstrumentType::Wavo:
+            return "Wavo";
+        case InstrumentType::Flowa:
+            return "Flowa";
+        case InstrumentType::Longra:
+            return "Longra";
+        case InstrumentType::Microla:
+            return "Microla";
+    }
+    return "unknown";
 }
 
 }  // namespace hydrel

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "config/config_records.h"
+#include "config/instrument_type.h"
 #include "data/byte_order.h"
 #include "link/link_errors.h"
 #include "link/ts_comm.h"
@@ -66,29 +67,6 @@ constexpr int kLoggerModeAttempts = 3;
 // Instruments of these types with newer firmware and the recorder extension carry the board.
 constexpr double kLoggerFirmwareAbove = 3.1;
 constexpr std::uint16_t kLoggerFitted = config::hw::kRecorderExtensionValid;
-// The battery hint applies to this hardware revision (a rechargeable clock battery).
-constexpr std::uint16_t kRechargeableRtcRevision = 1;
-
-std::string_view TypeName(InstrumentType type) {
-    switch (type) {
-        case InstrumentType::Hydrel:
-            return "Hydrel";
-        case InstrumentType::Swivo:
-            return "Swivo";
-        case InstrumentType::Cirrova:
-            return "Cirrova";
-        case InstrumentType::Wavo:
-            return "Wavo";
-        case InstrumentType::Flowa:
-            return "Flowa";
-        case InstrumentType::Longra:
-            return "Longra";
-        case InstrumentType::Microla:
-            return "Microla";
-        default:
-            return "unknown";
-    }
-}
 
 std::string Text(std::uint32_t code) { return ErrorReason(code); }
 
@@ -114,13 +92,6 @@ bool LoggerBoardFitted(const CTsComm& link) {
            type <= static_cast<int>(InstrumentType::Wavo) &&
            conf.FirmwareVersion() > kLoggerFirmwareAbove &&
            (conf.HardwareConfigWord() & kLoggerFitted) != 0;
-}
-
-std::string BatteryHint(const CTsComm& link) {
-    if (link.Type() == InstrumentType::Wavo ||
-        link.Conf().HardwareRevision() != kRechargeableRtcRevision)
-        return {};
-    return std::string(kTextRtcBatteryHint);
 }
 
 }  // namespace
@@ -305,7 +276,7 @@ bool CFirmwareUpgrade::ConfirmFile(const std::filesystem::path& path, const Firm
     if (versionChecksOff_) {
         const FirmwareName name = SplitFirmwareName(path.string());
         const std::string question =
-            Replace(kTextChecksOff, {name.name, name.prefix, TypeName(link_.Type())});
+            Replace(kTextChecksOff, {name.name, name.prefix, InstrumentTypeName(link_.Type())});
         if (ui.MessageBox(question, MessageButtons::kYesNo) != MessageAnswer::kYes) return false;
     }
     if (!crcs.mainStored &&
@@ -555,7 +526,7 @@ void CFirmwareUpgrade::ReportFailure(bool fileInvalid) {
         code = kErrCorruptedFile;
         text += Text(kErrCorruptedFile);
     } else if (!link_.Cancelled()) {
-        text += Text(kTextCheckConnection) + BatteryHint(link_);
+        text += Text(kTextCheckConnection) + link_.BatteryHint();
     }
     // The instrument waits in its boot loader: the next upgrade completes the job.
     if (bootLoaderEntered_) text += "\r\r" + std::string(kTextUpgradeNotCompleted);
