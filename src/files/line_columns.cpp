@@ -14,8 +14,6 @@ constexpr double kFullCircle = 360.0;
 constexpr int kMillisecondsPerSecond = 1000;
 constexpr int kBitsPerByte = 8;
 
-void AppendTwoDigits(std::string& out, int value) { text::AppendInt(out, value, 2, 2); }
-
 bool SameSecond(const CalendarFields& a, const CalendarFields& b) {
     return a.wYear == b.wYear && a.wMonth == b.wMonth && a.wDay == b.wDay && a.wHour == b.wHour &&
            a.wMinute == b.wMinute && a.wSecond == b.wSecond;
@@ -34,17 +32,24 @@ void AppendIntColumn(std::string& out, long long value, int width) {
 }
 
 void AppendDateTime(std::string& out, const CalendarFields& time) {
-    AppendTwoDigits(out, time.wMonth);
-    out += kSeparator;
-    AppendTwoDigits(out, time.wDay);
-    out += kSeparator;
-    text::AppendInt(out, time.wYear, 4, 4);
-    out += kSeparator;
-    AppendTwoDigits(out, time.wHour);
-    out += kSeparator;
-    AppendTwoDigits(out, time.wMinute);
-    out += kSeparator;
-    AppendTwoDigits(out, time.wSecond);
+    text::LineBuffer line(out);
+    AppendDateTime(line, time);
+}
+
+void AppendDateTime(text::LineBuffer& out, const CalendarFields& time) {
+    constexpr int kTwoDigits = 2;
+    constexpr int kYearDigits = 4;
+    out.Int(time.wMonth, kTwoDigits, kTwoDigits);
+    out.Text(kSeparator);
+    out.Int(time.wDay, kTwoDigits, kTwoDigits);
+    out.Text(kSeparator);
+    out.Int(time.wYear, kYearDigits, kYearDigits);
+    out.Text(kSeparator);
+    out.Int(time.wHour, kTwoDigits, kTwoDigits);
+    out.Text(kSeparator);
+    out.Int(time.wMinute, kTwoDigits, kTwoDigits);
+    out.Text(kSeparator);
+    out.Int(time.wSecond, kTwoDigits, kTwoDigits);
 }
 
 void AppendMilliseconds(std::string& out, int milliseconds) {

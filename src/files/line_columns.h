@@ -15,6 +15,9 @@
 namespace hydrel {
 class CAnalogInput;
 }
+namespace hydrel::text {
+class LineBuffer;
+}
 
 namespace hydrel::lines {
 
@@ -29,6 +32,7 @@ void AppendIntColumn(std::string& out, long long value, int width);
 
 // "%2.2d %2.2d %4.4d %2.2d %2.2d %2.2d": month, day, year, hour, minute, second.
 void AppendDateTime(std::string& out, const CalendarFields& time);
+void AppendDateTime(text::LineBuffer& out, const CalendarFields& time);
 // ".%3.3d" of milliseconds, or ".%1d" of tenths of a second.
 void AppendMilliseconds(std::string& out, int milliseconds);
 void AppendTenths(std::string& out, int tenths);

@@ -91,24 +91,6 @@ void Int(Line& out, long long value, int width) {
     out.Int(value, width);
 }
 
-// The date and time columns "%2.2d %2.2d %4.4d %2.2d %2.2d %2.2d" (month first), as
-// AppendDateTime writes them.
-void DateTime(Line& out, const CalendarFields& time) {
-    constexpr int kTwoDigits = 2;
-    constexpr int kYearDigits = 4;
-    out.Int(time.wMonth, kTwoDigits, kTwoDigits);
-    Separator(out);
-    out.Int(time.wDay, kTwoDigits, kTwoDigits);
-    Separator(out);
-    out.Int(time.wYear, kYearDigits, kYearDigits);
-    Separator(out);
-    out.Int(time.wHour, kTwoDigits, kTwoDigits);
-    Separator(out);
-    out.Int(time.wMinute, kTwoDigits, kTwoDigits);
-    Separator(out);
-    out.Int(time.wSecond, kTwoDigits, kTwoDigits);
-}
-
 void BinaryDigitsColumn(Line& out, std::uint8_t byte) {
     const auto digits = BinaryDigits(byte);
     out.Text({digits.data(), digits.size()});
@@ -270,7 +252,7 @@ bool VelocityTableFormatter::AppendLine(std::string& target, std::span<const std
     CalendarFields clock;
     DecodeClock(r + kClockOffset, 0, clock);
     Line out(target);
-    DateTime(out, clock);
+    AppendDateTime(out, clock);
     if (s.syntheticMilliseconds) AppendMilliseconds(out.Flush(), m_milliseconds.Next(clock));
     if (longHeader) {
         const std::uint16_t ensemble = ReadU16(r + kLongEnsembleOffset);
