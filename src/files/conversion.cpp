@@ -218,13 +218,23 @@ void ConversionRun::NoteOutput(OutputKind kind, ColumnTable columns, int index) 
     if (key < noted_.size() && noted_[key] == static_cast<int>(columns) + 1) return;
     if (key < noted_.size()) noted_[key] = static_cast<int>(columns) + 1;
     const std::string path = OutputPath(outputs_.Base(), kind, index, 0);
-    for (HeaderOutputFile& file : described_) {
-        if (file.path == path) {
-            file.columns = CombinedColumnTable(file.columns, columns);
+    for (NotedOutput& noted : described_) {
+        if (noted.file.path == path) {
+            noted.file.columns = CombinedColumnTable(noted.file.columns, columns);
             return;
         }
     }
-    described_.push_back({path, columns});
+    described_.push_back({kind, index, {path, columns}});
+}
+
+std::vector<HeaderOutputFile> ConversionRun::DescribedFiles() const {
+    std::vector<HeaderOutputFile> files;
+    for (const NotedOutput& noted : described_) {
+        const std::vector<std::string> paths = outputs_.PathsOf(noted.kind, noted.index);
+        if (paths.empty()) files.push_back(noted.file);
+        for (const std::string& path : paths) files.push_back({path, noted.file.columns});
+    }
+    return files;
 }
 
 bool ConversionRun::WriteHeader() {
@@ -244,7 +254,7 @@ bool ConversionRun::WriteHeader() {
     content.dataGaps = counters_.dataGaps;
     content.firstTime = counters_.firstConverted;
     content.lastTime = counters_.lastConverted;
-    content.outputs = described_;
+    content.outputs = DescribedFiles();
     content.waveParametersWritten = waveParametersWritten_;
     OutputWriter* header = Out(OutputKind::Header);
     if (header == nullptr) return false;

@@ -106,8 +106,14 @@ OutputWriter* OutputSet::Get(OutputKind kind, int index, int burst) {
     }
     OutputWriter* raw = writer.get();
     order_.push_back(raw);
+    paths_[key].push_back(path);
     open_[key] = Slot{std::move(writer), burst};
     return raw;
+}
+
+std::vector<std::string> OutputSet::PathsOf(OutputKind kind, int index) const {
+    const auto found = paths_.find(Key{kind, index});
+    return found != paths_.end() ? found->second : std::vector<std::string>{};
 }
 
 bool OutputSet::CommitAll(std::vector<std::string>& produced) {

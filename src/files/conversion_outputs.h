@@ -62,6 +62,9 @@ public:
     // when the file cannot be opened; Message() then holds "<path>\rUnable to open file.".
     OutputWriter* Get(OutputKind kind, int index = 0, int burst = 0);
     bool IsOpen(OutputKind kind, int index = 0) const;
+    // The final paths of every file opened for `kind` (and beam `index`), in opening order:
+    // one, or one per burst.
+    std::vector<std::string> PathsOf(OutputKind kind, int index = 0) const;
 
     // Finishes every file and gives each its final name; `produced` receives the final paths
     // in the order the files were opened. False (and every file deleted) on a write error.
@@ -85,6 +88,7 @@ private:
     // Every file of the run, in opening order, including finished burst files.
     std::vector<std::unique_ptr<OutputWriter>> finished_;
     std::vector<OutputWriter*> order_;
+    std::map<Key, std::vector<std::string>> paths_;
     std::string message_;
 };
 

@@ -55,6 +55,9 @@ private:
     // Notes an output file for the header's column descriptions; `index` is the beam of the
     // per-beam files (1-4).
     void NoteOutput(OutputKind kind, ColumnTable columns, int index = 0);
+    // The header's list of produced files: each noted file under every name it was written
+    // to (one per burst with burst files).
+    std::vector<HeaderOutputFile> DescribedFiles() const;
     int Burst() const { return request_.burstFiles ? burst_ : 0; }
 
     // Writers by record family.
@@ -110,7 +113,13 @@ private:
     double previousProfileTime_ = 0.0;
     std::vector<std::uint8_t> interpolated_;
     std::vector<std::uint8_t> unverified_;
-    std::vector<HeaderOutputFile> described_;
+    // The column table of each output file, noted under its name without a burst number.
+    struct NotedOutput {
+        OutputKind kind;
+        int index;
+        HeaderOutputFile file;
+    };
+    std::vector<NotedOutput> described_;
     // Per output kind and beam file: the column table noted + 1.
     static constexpr std::size_t kNotedIndexes = 5;
     std::array<int, 32 * kNotedIndexes> noted_{};

@@ -89,6 +89,11 @@ TEST(ConversionRun, DiagnosticsBurstsGoToNumberedFilesWithBurstFiles) {
     EXPECT_EQ(Lines(ScratchFolder::ReadText(folder.Path("D001.dia"))).size(), 3u);
     EXPECT_EQ(r.counters.diagnosticsRecords, 6);
     EXPECT_EQ(r.counters.velocityRecords, 10);
+    // The header describes each burst's file under the name it was written to.
+    const std::string hdr = ScratchFolder::ReadText(folder.Path("D.hdr"));
+    EXPECT_NE(hdr.find("[" + folder.Path("D001.dia") + "]"), std::string::npos) << hdr;
+    EXPECT_NE(hdr.find("[" + folder.Path("D002.dia") + "]"), std::string::npos);
+    EXPECT_EQ(hdr.find("[" + folder.Path("D.dia") + "]"), std::string::npos);
     // Without burst files all diagnostics share one file.
     ScratchFolder other;
     const Converted single = ConvertFile(path, other.Path("D"));
