@@ -158,6 +158,7 @@ private:
 struct CRecorder::BlockResult {
     std::uint32_t code = 0;  // 0: the block is good
     bool retryable = false;  // a time-out or a damaged answer, which a new attempt may cure
+    bool Ok() const { return code == 0; }
 };
 
 CRecorder::CRecorder(CTsComm& link) : link_(link) {}
@@ -377,26 +378,13 @@ bool CRecorder::ReadDataPlain(std::uint64_t start, std::uint64_t end, TransferSi
 
 CRecorder::BlockResult CRecorder::ReadCrcBlock(std::uint64_t from, std::uint64_t to,
                                                bool crcCheck) {
-    platform::ByteStream* port = link_.Port();
-    if (port == nullptr) return {kErrWriteBuffer, false};
+    if (const BlockResult sent = SendBlockCommand("DC", from, to); !sent.Ok()) return sent;
     const std::size_t size = static_cast<std::size_t>(to - from);
-    port->PurgeRx();
-    std::uint8_t command[kBlockCommandBytes] = {'D', 'C'};
-    WriteU32(command + 2, static_cast<std::uint32_t>(from));
-    WriteU32(command + 6, static_cast<std::uint32_t>(to));
-    std::size_t n = 0;
-    if (!port->Write(command, sizeof command, &n) || n != sizeof command)
-        return {kErrWriteBuffer, false};
-    std::uint8_t ack[kAckBytes];
-    if (!ReadExact(ack, sizeof ack, &n)) return {kErrReadBuffer, false};
-    if (n != sizeof ack || ack[0] != protocol::kAckByte || ack[1] != protocol::kAckByte)
-        return {kErrAckNotReceived, true};
     block_.resize(size + kCrcBytes);
+    std::size_t n = 0;
     if (!ReadExact(block_.data(), block_.size(), &n)) return {kErrReadBuffer, false};
     if (n != block_.size()) return {kErrDataReadFailed, true};
-    if (!ReadExact(ack, sizeof ack, &n)) return {kErrReadBuffer, false};
-    if (n != sizeof ack || ack[0] != protocol::kAckByte || ack[1] != protocol::kAckByte)
-        return {kErrAckNotReceived, true};
+    if (const BlockResult closed = ReadDoubleAck(); !closed.Ok()) return closed;
     if (crcCheck && Crc16Xmodem(block_.data(), size) != ReadU16(block_.data() + size))
         return {kErrCrcDiffers, true};
     return {};
@@ -404,19 +392,8 @@ CRecorder::BlockResult CRecorder::ReadCrcBlock(std::uint64_t from, std::uint64_t
 
 CRecorder::BlockResult CRecorder::ReadPlainRange(std::uint64_t from, std::uint64_t to,
                                                  TransferSink& destination, std::uint64_t* done) {
-    platform::ByteStream* port = link_.Port();
-    if (port == nullptr) return {kErrWriteBuffer, false};
-    port->PurgeRx();
-    std::uint8_t command[kBlockCommandBytes] = {'R', 'D'};
-    WriteU32(command + 2, static_cast<std::uint32_t>(from));
-    WriteU32(command + 6, static_cast<std::uint32_t>(to));
+    if (const BlockResult sent = SendBlockCommand("RD", from, to); !sent.Ok()) return sent;
     std::size_t n = 0;
-    if (!port->Write(command, sizeof command, &n) || n != sizeof command)
-        return {kErrWriteBuffer, false};
-    std::uint8_t ack[kAckBytes];
-    if (!ReadExact(ack, sizeof ack, &n)) return {kErrReadBuffer, false};
-    if (n != sizeof ack || ack[0] != protocol::kAckByte || ack[1] != protocol::kAckByte)
-        return {kErrAckNotReceived, true};
     // Each piece goes to the destination as it comes, so a retry asks only for the rest.
     for (std::uint64_t at = from; at < to;) {
         const std::size_t piece =
@@ -429,6 +406,27 @@ CRecorder::BlockResult CRecorder::ReadPlainRange(std::uint64_t from, std::uint64
         *done += piece;
         ShowProgress(*done);
     }
+    return ReadDoubleAck();
+}
+
+CRecorder::BlockResult CRecorder::SendBlockCommand(std::string_view code, std::uint64_t from,
+                                                   std::uint64_t to) {
+    platform::ByteStream* port = link_.Port();
+    if (port == nullptr) return {kErrWriteBuffer, false};
+    port->PurgeRx();
+    std::uint8_t command[kBlockCommandBytes] = {static_cast<std::uint8_t>(code[0]),
+                                                static_cast<std::uint8_t>(code[1])};
+    WriteU32(command + 2, static_cast<std::uint32_t>(from));
+    WriteU32(command + 6, static_cast<std::uint32_t>(to));
+    std::size_t n = 0;
+    if (!port->Write(command, sizeof command, &n) || n != sizeof command)
+        return {kErrWriteBuffer, false};
+    return ReadDoubleAck();
+}
+
+CRecorder::BlockResult CRecorder::ReadDoubleAck() {
+    std::uint8_t ack[kAckBytes];
+    std::size_t n = 0;
     if (!ReadExact(ack, sizeof ack, &n)) return {kErrReadBuffer, false};
     if (n != sizeof ack || ack[0] != protocol::kAckByte || ack[1] != protocol::kAckByte)
         return {kErrAckNotReceived, true};

@@ -145,6 +145,10 @@ private:
     BlockResult ReadCrcBlock(std::uint64_t from, std::uint64_t to, bool crcCheck);
     BlockResult ReadPlainRange(std::uint64_t from, std::uint64_t to, TransferSink& destination,
                                std::uint64_t* done);
+    // Sends a block command ("DC" or "RD" with the two addresses) and takes its acknowledge.
+    BlockResult SendBlockCommand(std::string_view code, std::uint64_t from, std::uint64_t to);
+    // The two acknowledge bytes that open and close a block's answer.
+    BlockResult ReadDoubleAck();
     bool ReadExact(std::uint8_t* buffer, std::size_t count, std::size_t* got);
     void ShowProgress(std::uint64_t done);
     bool CancelConfirmed();
