@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # From a fresh Debian 12 machine to the running program: installs the tools, builds a
-# release and starts it. Without arguments it plans a small demo deployment; with arguments
+# release and starts it. Without arguments it plans a small demo deployment, then talks to the
+# simulated instrument (status, recorder files, a download and its conversion); with arguments
 # it runs hydrel-cli with them (for example: scripts/run.sh plan --help).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,11 +21,36 @@ echo "== hydrel-cli plan new $demo ..."
 echo
 echo "== hydrel-cli plan show $demo"
 "$cli" plan show "$demo"
+# The rest of the road with the simulated instrument on a pseudo-terminal: what the instrument
+# is, what its recorder holds, a download and its conversion into text tables.
+sim=$(pwd)/build/release/src/sim/hydrel-sim
+line=$(pwd)/build/demo/instrument
+rm -f "$line" build/demo/DEMO.*
+"$sim" --pty --link "$line" --records 2000 >build/demo/hydrel-sim.log 2>&1 &
+sim_pid=$!
+trap 'kill "$sim_pid" 2>/dev/null || true' EXIT
+for _ in $(seq 50); do [ -e "$line" ] && break; sleep 0.1; done
+echo
+echo "== hydrel-sim --pty --link $line --records 2000 &   (a simulated instrument)"
+echo "== hydrel-cli status --port $line"
+"$cli" status --port "$line"
+echo
+echo "== hydrel-cli files --port $line"
+"$cli" files --port "$line"
+echo
+echo "== hydrel-cli download 0 -o build/demo/DEMO.hyq --port $line"
+"$cli" download 0 -o build/demo/DEMO.hyq --port "$line" --yes
+echo
+echo "== hydrel-cli convert build/demo/DEMO.hyq"
+"$cli" convert build/demo/DEMO.hyq
+ls -l build/demo/DEMO.*
+
 cat <<HINT
 
-That was a planning demo. Try for example
+That was a planning demo and a recorder download from the simulated instrument. Try for example
   $cli plan set $demo measurement-interval=600
   $cli plan show $demo --json
-  $cli plan --help
+  $sim --pty --link /tmp/hydrel --records 2000 &
+  $cli online --port /tmp/hydrel --seconds 10
 or pass any hydrel-cli command to this script: scripts/run.sh --help
 HINT
