@@ -21,8 +21,8 @@ constexpr std::string_view kMeasuringQuestion =
 }  // namespace
 
 bool InstrumentSession::Prepare(const InstrumentOptions& options, Streams& io, std::string& error) {
-    const auto spec = platform::ParseTransport(options.port);
-    if (!spec) {
+    const auto transport = platform::ParseTransport(options.port);
+    if (!transport) {
         error = "--port " + options.port +
                 ": not a device path or tcp:ADDRESS:PORT with a numeric address";
         return false;
@@ -32,21 +32,21 @@ bool InstrumentSession::Prepare(const InstrumentOptions& options, Streams& io, s
     ui_ = std::make_unique<CliUserInterface>(
         io.err, onTerminal && ::isatty(STDIN_FILENO) ? &std::cin : nullptr, options.yes,
         onTerminal && ::isatty(STDERR_FILENO));
-    link_ = std::make_unique<link::CTsComm>(platform::MakeTransport(*spec));
+    link_ = std::make_unique<link::CTsComm>(platform::MakeTransport(*transport));
     link::CTsComm& link = *link_;
-    link.SetPortName(spec->openName);
+    link.SetPortName(transport->openName);
     link.SetUserInterface(ui_.get());
     // The commands print the error text themselves, once, when they fail.
     link.SetShowErrors(false);
     if (options.timeout) link.SetCommTimeout(*options.timeout * kMsPerSecond);
-    const bool tcp = spec->kind == platform::TransportKind::kTcpClient;
+    const bool tcp = transport->kind == platform::TransportKind::kTcpClient;
     link.SetBaudSearch(!options.noSearch && !tcp);
     link.SetWakeupMethod(options.hardBreak && !tcp ? link::kWakeupHardBreak
                                                    : link::kWakeupSoftBreak);
     baud_ = options.baud.value_or(kDefaultBaud);
-    if (tcp && !platform::ParseTcpAddress(spec->openName)->loopback) {
+    if (tcp && !platform::ParseTcpAddress(transport->openName)->loopback) {
         // Whoever answers at that address is taken for the instrument.
-        io.err << kTool << "warning: " << spec->openName
+        io.err << kTool << "warning: " << transport->openName
                << " is not on this computer; the line is neither encrypted nor "
                   "authenticated\n";
     }

@@ -19,15 +19,16 @@
 #include <string_view>
 
 #include "config/instrument_type.h"
+#include "data/instrument_protocol.h"
 
 namespace hydrel::link {
 
-inline constexpr std::size_t kFirmwareImageMax = 262144;
+inline constexpr std::size_t kFirmwareImageMax = protocol::kFirmwareImageMax;
 // Length of the main part of a file that carries a logger image behind it; the logger image
 // starts there.
-inline constexpr std::size_t kFirmwareMainPart = kFirmwareImageMax + 2;
+inline constexpr std::size_t kFirmwareMainPart = protocol::kFirmwareMainPartMax;
 inline constexpr std::size_t kFirmwareLoggerOffset = kFirmwareMainPart;
-inline constexpr std::size_t kFirmwareBlockBytes = 4096;
+inline constexpr std::size_t kFirmwareBlockBytes = protocol::kFirmwareBlock;
 inline constexpr std::size_t kFirmwareCrcChunk = 1024;
 inline constexpr std::size_t kFirmwareCrcBytes = 2;
 

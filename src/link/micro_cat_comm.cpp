@@ -226,8 +226,9 @@ bool CMicroCatComm::SleepWhileRunning(std::uint32_t ms) {
 }
 
 void CMicroCatComm::AcquisitionLoop() {
+    // No purge here: the thread starts after the first trigger may have gone out, and enabling
+    // the port's events already discarded what was pending.
     platform::ByteStream& port = *Port();
-    port.PurgeRx();
     parser_.Reset();
     while (Running()) {
         if (ServePauseRequest()) continue;

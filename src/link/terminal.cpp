@@ -76,10 +76,9 @@ bool CTerminal::Start() {
     if (thread_.joinable()) thread_.join();  // a thread that has ended is still to be joined
     if (!port->EnableCommEvent(platform::kEventAnyCharacter, platform::kStampNever, nullptr, 0))
         return false;
+    // Enabling the events discarded pending input, before the thread runs: a purge inside the
+    // thread could discard the answer to a command sent right after Start.
     link_.Ui().SetStatusPane(kTerminalStatusPane, kTextTerminalConnected);
-    // Pending input is discarded before the thread runs, not by it: a command sent right after
-    // Start could otherwise have its answer discarded.
-    port->PurgeRx();
     running_ = true;
     threadEnded_.Reset();
     thread_ = std::thread([this] {
@@ -180,14 +179,18 @@ bool CTerminal::SendCommandFile(const std::filesystem::path& path) {
     if (BinaryMode()) {
         platform::ByteStream* port = link_.Port();
         std::vector<char> chunk(kFileChunkBytes);
-        while (port && port->IsOpen() && file) {
+        bool sent = port != nullptr && port->IsOpen();
+        while (sent && file) {
             file.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
             const auto got = static_cast<std::size_t>(file.gcount());
-            if (got == 0) break;
             std::size_t written = 0;
-            if (!port->Write(chunk.data(), got, &written)) break;
+            sent = got == 0 || (port->Write(chunk.data(), got, &written) && written == got);
         }
-        return true;
+        // A file only partly sent says so: the instrument got a cut command sequence.
+        if (!sent)
+            link_.Ui().MessageBox(path.string() + std::string(kTextTerminalFileNotSent),
+                                  MessageButtons::kOk);
+        return sent;
     }
     std::string line;
     std::getline(file, line);

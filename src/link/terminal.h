@@ -39,6 +39,7 @@ public:
 inline constexpr std::string_view kTextTerminalBreakFailed =
     "Serial port communication error!\rCheck port number and baud rate.";
 inline constexpr std::string_view kTextTerminalFileNotFound = "File not found.";
+inline constexpr std::string_view kTextTerminalFileNotSent = "\rThe file was not sent whole.";
 inline constexpr std::string_view kTextTerminalLogFailed = "Failed to open file!";
 inline constexpr std::string_view kTextTerminalConnected = "Connected";
 inline constexpr std::string_view kTextTerminalDisconnected = "Disconnected";
@@ -80,7 +81,8 @@ public:
     // the link's wake-up method). False after the failure message.
     bool SendBreak();
     // A command file: ".txt" files line by line, each with CR LF and a pause; other files in
-    // binary mode whole, in text mode their first line. False after "File not found.".
+    // binary mode whole, in text mode their first line. False after "File not found." or when
+    // the port took a binary file only in part.
     bool SendCommandFile(const std::filesystem::path& path);
 
     // --- Display and log ----------------------------------------------------------------------

@@ -2,14 +2,16 @@
 
 #include <vector>
 
+#include "data/instrument_protocol.h"
+
 namespace hydrel::link {
 namespace {
 
 constexpr std::uint8_t kBackspace = 0x08;
 constexpr std::uint8_t kLineFeed = 0x0A;
 constexpr std::uint8_t kCarriageReturn = 0x0D;
-constexpr std::uint8_t kAcknowledge = 0x06;
-constexpr std::uint8_t kRefusal = 0x15;
+constexpr std::uint8_t kAcknowledge = protocol::kAckByte;
+constexpr std::uint8_t kRefusal = protocol::kNakByte;
 // The instrument's acknowledge and refusal bytes are shown as these Latin-1 characters.
 constexpr std::uint8_t kAcknowledgeShown = 0xB6;  // pilcrow
 constexpr std::uint8_t kRefusalShown = 0xA7;      // section sign

@@ -109,6 +109,28 @@ TEST(TerminalSession, TextCommandFilesGoOutLineByLineWithLineEnds) {
     EXPECT_EQ(bench.ui.MessageTexts(), std::vector<std::string>{path.string() + "File not found."});
 }
 
+TEST(TerminalSession, BinaryCommandFilesGoOutWholeOrSaySo) {
+    TerminalBench bench;
+    bench.peer.Start();
+    bench.terminal.SetBinaryMode(true);
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("hydrel_terminal_" + std::to_string(::getpid()) + ".bin");
+    Bytes image(10000);
+    for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 7);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()),
+               static_cast<std::streamsize>(image.size()));
+    ASSERT_TRUE(bench.terminal.SendCommandFile(path));
+    ASSERT_TRUE(WaitFor([&] { return bench.peer.Received().size() == image.size(); }));
+    EXPECT_EQ(bench.peer.Received(), image);
+    // A line that is gone takes nothing: the file is reported as not sent.
+    bench.link.Port()->Close();
+    EXPECT_FALSE(bench.terminal.SendCommandFile(path));
+    EXPECT_EQ(bench.ui.MessageTexts(),
+              std::vector<std::string>{path.string() + "\rThe file was not sent whole."});
+    std::filesystem::remove(path);
+}
+
 TEST(TerminalSession, TheBreakFollowsTheLinksWakeupMethod) {
     TerminalBench bench;
     bench.peer.Start();

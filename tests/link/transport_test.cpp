@@ -75,13 +75,13 @@ struct SettingCase {
 class PortSetting : public ::testing::TestWithParam<SettingCase> {};
 
 TEST_P(PortSetting, ChoosesTheTransport) {
-    const auto spec = platform::ParseTransport(GetParam().setting);
-    ASSERT_EQ(spec.has_value(), GetParam().valid);
-    if (!spec) return;
-    EXPECT_EQ(spec->kind, GetParam().kind);
-    EXPECT_EQ(spec->openName, GetParam().openName);
-    const auto stream = platform::MakeTransport(*spec);
-    if (spec->kind == platform::TransportKind::kTcpClient)
+    const auto transport = platform::ParseTransport(GetParam().setting);
+    ASSERT_EQ(transport.has_value(), GetParam().valid);
+    if (!transport) return;
+    EXPECT_EQ(transport->kind, GetParam().kind);
+    EXPECT_EQ(transport->openName, GetParam().openName);
+    const auto stream = platform::MakeTransport(*transport);
+    if (transport->kind == platform::TransportKind::kTcpClient)
         EXPECT_NE(dynamic_cast<TcpClientStream*>(stream.get()), nullptr);
     else
         EXPECT_NE(dynamic_cast<platform::CSerialPort*>(stream.get()), nullptr);
@@ -107,11 +107,11 @@ TEST(TcpLink, ConnectsToTheSimulatedInstrumentWithSoftBreaksOnly) {
     sim::SimRunner runner(instrument, transport);
     runner.Start();
 
-    const auto spec = platform::ParseTransport("tcp:" + Loopback(transport.Port()));
-    ASSERT_TRUE(spec);
+    const auto setting = platform::ParseTransport("tcp:" + Loopback(transport.Port()));
+    ASSERT_TRUE(setting);
     ScriptedUserInterface ui;
-    CTsComm link(platform::MakeTransport(*spec));
-    link.SetPortName(spec->openName);
+    CTsComm link(platform::MakeTransport(*setting));
+    link.SetPortName(setting->openName);
     link.SetUserInterface(&ui);
     link.SetSleeper(ShortSleep);
     link.SetWakeupMethod(kWakeupHardBreak);  // cannot cross TCP: the soft break goes instead
