@@ -54,6 +54,7 @@ CliUserInterface::CliUserInterface(std::ostream& err, std::istream* in, bool yes
 link::MessageAnswer CliUserInterface::MessageBox(std::string_view text,
                                                  link::MessageButtons buttons) {
     EndBarLine();
+    lastMessage_ = text;
     err_ << kTool << link::DisplayText(text);
     if (buttons == link::MessageButtons::kOk) {
         err_ << '\n';

@@ -20,6 +20,8 @@ public:
     CliUserInterface(std::ostream& err, std::istream* in, bool yes, bool terminal);
 
     link::MessageAnswer MessageBox(std::string_view text, link::MessageButtons buttons) override;
+    // The text of the last message printed, so that a caller does not print it again.
+    const std::string& LastMessage() const { return lastMessage_; }
     void ShowProgress(std::string_view text) override;
     bool ProgressShown() const override { return shown_; }
     void SetProgressText(std::string_view text) override;
@@ -47,6 +49,7 @@ private:
     bool shown_ = false;
     bool barDrawn_ = false;
     std::string text_;
+    std::string lastMessage_;
     int lower_ = 0;
     int upper_ = 100;
     int step_ = 1;

@@ -64,12 +64,6 @@ void PrintHelp(std::ostream& out) {
            "its line was lost, 2 wrong usage.\n";
 }
 
-bool ParseWhole(std::string_view text, long lowest, long highest, long& value) {
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size() && value >= lowest &&
-           value <= highest;
-}
-
 // Reads one option with its value; "" or the usage error.
 std::string ParseOption(const std::string& option, const std::string& value,
                         CtSensorArguments& out) {

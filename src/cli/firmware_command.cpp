@@ -42,8 +42,11 @@ int FirmwareCommand(std::span<const std::string> args, Streams& io) {
                 const std::string& text = rest[++i];
                 const auto [end, ec] =
                     std::from_chars(text.data(), text.data() + text.size(), value);
-                if (ec != std::errc() || end != text.data() + text.size() || value < 300)
-                    return "--rate: '" + text + "' is no line speed";
+                // Checked before anything is sent: a rate the instrument has no code for would
+                // only be refused once the boot loader runs.
+                if (ec != std::errc() || end != text.data() + text.size() ||
+                    !IsInstrumentBaudRate(value))
+                    return "--rate: '" + text + "' is no line speed of the instrument";
                 rate = value;
             } else if (file.empty() && rest[i].rfind("--", 0) != 0) {
                 file = rest[i];

@@ -28,6 +28,10 @@ bool ParseNumber(std::string_view text, std::uint32_t& value) {
 
 }  // namespace
 
+bool IsInstrumentBaudRate(std::uint32_t baud) {
+    return std::find(kBaudRates.begin(), kBaudRates.end(), baud) != kBaudRates.end();
+}
+
 const std::string_view kInstrumentOptionsHelp =
     "Instrument options:\n"
     "  --port DEVICE         the instrument's port: a device path (/dev/ttyUSB0) or\n"
@@ -60,8 +64,7 @@ bool ParseInstrumentOptions(std::span<const std::string> args, InstrumentOptions
         } else if (arg == "--baud") {
             if (!value(text)) return false;
             std::uint32_t baud = 0;
-            if (!ParseNumber(text, baud) ||
-                std::find(kBaudRates.begin(), kBaudRates.end(), baud) == kBaudRates.end()) {
+            if (!ParseNumber(text, baud) || !IsInstrumentBaudRate(baud)) {
                 error = "--baud " + text + ": not a line speed of the instrument";
                 return false;
             }

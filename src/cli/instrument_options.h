@@ -32,6 +32,9 @@ extern const std::string_view kInstrumentOptionsHelp;
 bool ParseInstrumentOptions(std::span<const std::string> args, InstrumentOptions& options,
                             std::vector<std::string>& rest, std::string& error);
 
+// True for a line speed the instrument has a code for.
+bool IsInstrumentBaudRate(std::uint32_t baud);
+
 // Texts of the instrument commands' reports.
 // An instrument time (OLE date) as "YYYY-MM-DD hh:mm:ss"; "invalid" for 0.0.
 std::string ClockText(double oleDate);

@@ -98,8 +98,10 @@ int InstrumentSession::Fail(Streams& io) {
     ui_->CloseProgress();
     if (link.Cancelled())
         io.err << kTool << "cancelled\n";
-    else
-        PrintLinkError(io.err, link.ErrorText().empty() ? "Command failed!" : link.ErrorText());
+    else if (link.ErrorText().empty())
+        PrintLinkError(io.err, "Command failed!");
+    else if (link.ErrorText() != ui_->LastMessage())  // a message box may have shown it already
+        PrintLinkError(io.err, link.ErrorText());
     link.Disconnect();
     return kExitFailure;
 }

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <limits>
 #include <mutex>
 #include <ostream>
 #include <string>
@@ -106,9 +107,8 @@ int OnlineCommand(std::span<const std::string> args, Streams& io) {
             const std::string& a = rest[i];
             const bool hasValue = i + 1 < rest.size();
             if (a == "--seconds" && hasValue) {
-                char* end = nullptr;
-                seconds = std::strtol(rest[++i].c_str(), &end, 10);
-                if (*end != '\0' || seconds <= 0) return "--seconds needs a positive number";
+                if (!ParseWhole(rest[++i], 1, std::numeric_limits<int>::max(), seconds))
+                    return "--seconds needs a positive number";
             } else if (a == "--binary" && hasValue) {
                 binaryBase = rest[++i];
             } else if (a == "--ascii" && hasValue) {

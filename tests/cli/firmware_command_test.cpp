@@ -53,12 +53,23 @@ TEST(FirmwareCommand, RefusesADamagedFile) {
     EXPECT_EQ(run.exitCode, kExitFailure);
     EXPECT_TRUE(Has(run.err, "CRC checksum differs!")) << run.err;
     EXPECT_TRUE(Has(run.err, "Invalid or corrupted file.")) << run.err;
+    // Shown once: the upgrade's own message is not repeated as the command's error.
+    EXPECT_EQ(run.err.find("Invalid or corrupted file."),
+              run.err.rfind("Invalid or corrupted file."))
+        << run.err;
     std::filesystem::remove_all(file.parent_path());
 }
 
 TEST(FirmwareCommand, NeedsAFile) {
     const CliRun run = RunCli({"firmware", "--port", "/dev/null"});
     EXPECT_EQ(run.exitCode, kExitUsage);
+}
+
+TEST(FirmwareCommand, RefusesARateTheInstrumentHasNoCodeFor) {
+    const CliRun run =
+        RunCli({"firmware", "HYDREL_337.bin", "--rate", "12345", "--port", "/dev/null"});
+    EXPECT_EQ(run.exitCode, kExitUsage);
+    EXPECT_TRUE(Has(run.err, "--rate: '12345' is no line speed of the instrument")) << run.err;
 }
 
 TEST(PortsCommand, ListsAndExits) {

@@ -20,6 +20,9 @@ TEST(OnlineCommand, StartsAndLeavesTheInstrumentInCommandMode) {
 
 TEST(OnlineCommand, WrongUsageIsRefusedBeforeConnecting) {
     EXPECT_EQ(RunCli({"online", "--seconds", "0", "--port", "/dev/null"}).exitCode, kExitUsage);
+    // A duration beyond any clock's range is a usage error, not an instant stop.
+    EXPECT_EQ(RunCli({"online", "--seconds", "10000000000", "--port", "/dev/null"}).exitCode,
+              kExitUsage);
     EXPECT_EQ(RunCli({"online", "--binary", "a", "--ascii", "b"}).exitCode, kExitUsage);
     EXPECT_EQ(RunCli({"online", "--help"}).exitCode, kExitOk);
 }
