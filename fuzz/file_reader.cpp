@@ -38,8 +38,9 @@ std::vector<std::uint8_t> ConfigHead(bool damaged) {
     auto set = conf.ConfigSet();
     std::vector<std::uint8_t> head(set.begin(), set.end());
     if (damaged) {
-        head[100] ^= 0xFF;  // head checksum
-        head[400] ^= 0xFF;  // user checksum
+        // A byte inside the head record and one inside the user record: both checksums fail.
+        head[100] ^= 0xFF;
+        head[400] ^= 0xFF;
     }
     return head;
 }

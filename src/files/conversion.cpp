@@ -1,6 +1,7 @@
 #include "files/conversion.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "config/config_records.h"
 #include "data/record_checksum.h"
@@ -212,19 +213,21 @@ bool ConversionRun::Flushed(OutputWriter& out) {
 
 void ConversionRun::NoteOutput(OutputKind kind, ColumnTable columns, int index) {
     if (kind == OutputKind::Header || kind == OutputKind::StateLog) return;
-    // Once per kind, beam file and column table: this runs for every line.
+    // This runs for every line: a file whose description the columns do not change is done
+    // with one comparison.
     const auto key =
         static_cast<std::size_t>(kind) * kNotedIndexes + static_cast<std::size_t>(index);
-    if (key < noted_.size() && noted_[key] == static_cast<int>(columns) + 1) return;
-    if (key < noted_.size()) noted_[key] = static_cast<int>(columns) + 1;
+    std::optional<ColumnTable>* stored = key < noted_.size() ? &noted_[key] : nullptr;
+    if (stored != nullptr && *stored && CombinedColumnTable(**stored, columns) == **stored) return;
     const std::string path = OutputPath(outputs_.Base(), kind, index, 0);
-    for (NotedOutput& noted : described_) {
-        if (noted.file.path == path) {
-            noted.file.columns = CombinedColumnTable(noted.file.columns, columns);
-            return;
-        }
+    auto found = std::find_if(described_.begin(), described_.end(),
+                              [&](const NotedOutput& noted) { return noted.file.path == path; });
+    if (found == described_.end()) {
+        described_.push_back({kind, index, {path, ColumnTable::None}});
+        found = std::prev(described_.end());
     }
-    described_.push_back({kind, index, {path, columns}});
+    found->file.columns = CombinedColumnTable(found->file.columns, columns);
+    if (stored != nullptr) *stored = found->file.columns;
 }
 
 std::vector<HeaderOutputFile> ConversionRun::DescribedFiles() const {

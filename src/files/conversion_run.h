@@ -120,9 +120,10 @@ private:
         HeaderOutputFile file;
     };
     std::vector<NotedOutput> described_;
-    // Per output kind and beam file: the column table noted + 1.
+    // Per output kind and beam file: the column table described so far.
     static constexpr std::size_t kNotedIndexes = 5;
-    std::array<int, 32 * kNotedIndexes> noted_{};
+    static constexpr std::size_t kOutputKinds = static_cast<std::size_t>(OutputKind::Range) + 1;
+    std::array<std::optional<ColumnTable>, kOutputKinds * kNotedIndexes> noted_{};
 };
 
 }  // namespace hydrel

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "data/ins_data.h"
 #include "files/header_file.h"
 #include "files/header_file_text.h"
 
@@ -526,12 +527,6 @@ bool IsInertialTable(ColumnTable table) {
 // The full sensor record; the short one is the 16-byte form.
 constexpr std::size_t kSensorRecordBytes = 32;
 
-// Inner packet kinds of the inertial record.
-constexpr std::uint8_t kInnerDeltaOrientation = 0xC3;
-constexpr std::uint8_t kInnerMotionOrientation = 0xCC;
-constexpr std::uint8_t kInnerStabilized = 0xD2;
-constexpr std::uint8_t kInnerDeltaField = 0xD3;
-
 }  // namespace
 
 ColumnTable VelocityColumnTable(bool extended, bool ct, bool ms5, bool counters) {
@@ -574,13 +569,13 @@ ColumnTable ProfileBeamColumnTable(ProfileQuantityColumns quantity, bool counter
 
 ColumnTable InertialColumnTable(std::uint8_t innerType) {
     switch (innerType) {
-        case kInnerDeltaOrientation:
+        case CINSData::kDeltaAngleVelocityOrientation:
             return ColumnTable::VelocimeterInertialDeltaOrientation;
-        case kInnerMotionOrientation:
+        case CINSData::kAccelRateMagOrientation:
             return ColumnTable::VelocimeterInertialMotionOrientation;
-        case kInnerStabilized:
+        case CINSData::kStabilizedAccelRateMag:
             return ColumnTable::VelocimeterInertialStabilized;
-        case kInnerDeltaField:
+        case CINSData::kDeltaAngleVelocityMag:
             return ColumnTable::VelocimeterInertialDeltaField;
         default:
             return ColumnTable::Velocimeter;

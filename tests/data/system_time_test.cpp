@@ -7,6 +7,8 @@
 #include <ctime>
 #include <limits>
 
+#include "data/calendar.h"
+
 namespace hydrel {
 namespace {
 
@@ -80,6 +82,37 @@ TEST_F(SystemTimeTest, FieldsThatAreNoRealDateAreInvalid) {
     }
     EXPECT_TRUE(CSystemTime(2000, 2, 29).ToOleDate().valid);
     EXPECT_TRUE(CSystemTime(2024, 2, 29, 23, 59, 59).ToOleDate().valid);
+}
+
+TEST_F(SystemTimeTest, RealDatesAreThoseThatSurviveTheRoundTrip) {
+    // The field-by-field check must agree with converting to an OLE date and back, also at the
+    // limits of the years such a date can hold.
+    const CSystemTime cases[] = {
+        CSystemTime(99, 12, 31),
+        CSystemTime(100, 1, 1),
+        CSystemTime(9999, 12, 31, 23, 59, 59),
+        CSystemTime(10000, 1, 1),
+        CSystemTime(2021, 2, 29),
+        CSystemTime(2024, 2, 29),
+        CSystemTime(2021, 3, 5, 24),
+        CSystemTime(2021, 12, 31, 23, 59, 60),
+    };
+    for (const CSystemTime& t : cases) {
+        SCOPED_TRACE(testing::Message() << t.wYear << "-" << t.wMonth << "-" << t.wDay);
+        bool roundTrip = false;
+        if (const auto ole = t.ToOleDate(); ole.valid) {
+            CSystemTime back;
+            back.SetFromDateNoMs(ole.date);
+            roundTrip = back.wYear == t.wYear && back.wMonth == t.wMonth && back.wDay == t.wDay &&
+                        back.wHour == t.wHour && back.wMinute == t.wMinute &&
+                        back.wSecond == t.wSecond;
+        }
+        EXPECT_EQ(calendar::IsRealDate(t), roundTrip);
+    }
+    EXPECT_FALSE(calendar::IsRealDate(CSystemTime(99, 12, 31)));
+    EXPECT_TRUE(calendar::IsRealDate(CSystemTime(100, 1, 1)));
+    EXPECT_TRUE(calendar::IsRealDate(CSystemTime(9999, 12, 31, 23, 59, 59)));
+    EXPECT_FALSE(calendar::IsRealDate(CSystemTime(10000, 1, 1)));
 }
 
 TEST_F(SystemTimeTest, WholeSecondConversionRoundsToTheNearestSecond) {
