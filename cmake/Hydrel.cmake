@@ -55,7 +55,7 @@ function(hydrel_test_suite folder)
   add_executable(${target} ${sources})
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${target} PRIVATE HYDREL_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  target_compile_definitions(${target} PRIVATE HYDREL_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/${folder}/data")
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
                        PROPERTIES ENVIRONMENT "LC_ALL=C;TZ=UTC")
 endfunction()

@@ -22,7 +22,9 @@ namespace hw = config::hw;
 namespace head = config::head;
 
 std::filesystem::path GoldenDirectory() {
-    return std::filesystem::path(__FILE__).parent_path() / "data";
+    // The data folder is given by the build as an absolute path: __FILE__ may be relative to
+    // wherever the compiler ran (a compiler cache rewrites it), not to the test's folder.
+    return HYDREL_TEST_DATA;
 }
 
 std::string ReadFile(const std::filesystem::path& path) {
