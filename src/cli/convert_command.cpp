@@ -3,10 +3,13 @@
 #include <charconv>
 #include <cstdio>
 #include <ostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "data/record_framing.h"
 #include "files/batch_conversion.h"
+#include "files/system_state_log.h"
 
 namespace hydrel::cli {
 namespace {
@@ -63,8 +66,17 @@ void PrintHelp(std::ostream& out) {
            "                        Wavo files, off otherwise)\n"
            "  --ignore-time-discrepancies  convert records whose clock goes back\n"
            "  --analog1 SPEC, --analog2 SPEC  scale analog input 1/2: SPEC is\n"
-           "                        VMIN:VMAX:UMIN:UMAX[:OFFSET] (sensor volts to units)\n"
-           "  --analog-scaling      print analog inputs scaled (needs --analog1 and --analog2)\n"
+           "                        VMIN:VMAX:UMIN:UMAX[:OFFSET] (sensor volts to units);\n"
+           "                        an input without SPEC keeps 0:5:0:65535 (its counts)\n"
+           "  --analog1-oxygen, --analog2-oxygen  convert the scaled input from dissolved\n"
+           "                        oxygen % saturation to mg/l (ppm)\n"
+           "  --analog-scaling      print analog inputs scaled (implied by the four above)\n"
+           "  --production          profilers: pressure-sensor columns in the .sen table\n"
+           "  --wave-processing     wave processing with the wave outputs (selection bit 0x80;\n"
+           "                        the default selection then includes it)\n"
+           "  --custom-geometry     keep the beams and cells given here (default 3 and 1),\n"
+           "                        never those of the configuration\n"
+           "  --beams N, --cells N  the geometry for --custom-geometry (implies it)\n"
            "  --delimiter TEXT      column delimiter of the .csv (default ';')\n"
            "  --coordinates SYS     print velocities in enu, xyz or beam (needs the head\n"
            "                        configuration; default: as recorded)\n"
@@ -72,7 +84,12 @@ void PrintHelp(std::ostream& out) {
            "  --prefix TEXT, --postfix TEXT  put around every output name\n"
            "  -o, --output-dir DIR  write the outputs into DIR (default: beside each input)\n"
            "  --jobs N              convert N files at once (default 1)\n\n"
-           "Exit status: 0 every file converted, 1 a file failed, 2 wrong usage.\n";
+           "Notices on stderr, one line each, name the file: configuration records replaced\n"
+           "by defaults, a type that differs from the extension, bytes at the end that do not\n"
+           "complete a record, errors or suspicious events in the state log. A file with a\n"
+           "configuration but no valid record gets its header and state log and is reported.\n\n"
+           "Exit status: 0 every file converted, 1 a file failed or held no valid record,\n"
+           "2 wrong usage.\n";
 }
 
 bool ParseSelection(std::string_view list, std::uint32_t& bits, std::string& bad) {
@@ -137,6 +154,38 @@ bool ParseTime(const std::string& text, OleDate& date) {
     return true;
 }
 
+// The program's text as one line: its "\r" line breaks become blanks.
+std::string OneLine(std::string_view text) {
+    std::string line;
+    for (char c : text) {
+        if (c != '\r') {
+            line += c;
+        } else if (!line.empty() && line.back() != ' ') {
+            line += ' ';
+        }
+    }
+    return line;
+}
+
+// What the conversion of one file has to tell besides its result line. True when the file
+// counts as failed (it held no valid record).
+bool PrintNotices(const BatchResult& r, std::ostream& err) {
+    for (const std::string& warning : r.warnings) err << r.input << ": " << warning << '\n';
+    if (!r.ok) return false;
+    const ConversionCounters& c = r.counters;
+    if (c.incompleteTailBytes != 0) {
+        err << r.input << ": " << c.incompleteTailBytes
+            << " bytes at the end do not complete a record\n";
+    }
+    if (c.stateLogEvents) err << r.input << ": " << OneLine(kStateLogEventsMessage) << '\n';
+    if (c.noRecordFound) err << FileTextLines(r.input + kNoRecordsMessage) << '\n';
+    if (r.truncateAt != 0) {
+        err << r.input << ": time discrepancy found (records skipped); "
+            << "'hydrel-cli truncate' makes a copy that ends before it\n";
+    }
+    return c.noRecordFound;
+}
+
 int Usage(Streams& io, const std::string& text) {
     io.err << "hydrel-cli convert: " << text << "\nRun 'hydrel-cli convert --help' for help.\n";
     return kExitUsage;
@@ -163,8 +212,8 @@ int ConvertCommand(std::span<const std::string> args, Streams& io) {
     std::vector<std::string> files;
     CAnalogInput analog1;
     CAnalogInput analog2;
-    bool haveAnalog1 = false;
-    bool haveAnalog2 = false;
+    bool scaleAnalog = false;  // an input definition was given: scaling is meant
+    bool wantsWaveProcessing = false;
     std::uint32_t also = 0;
     std::uint32_t skip = 0;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -206,7 +255,26 @@ int ConvertCommand(std::span<const std::string> args, Streams& io) {
             CAnalogInput& input = arg == "--analog1" ? analog1 : analog2;
             if (!value(v) || !ParseAnalog(v, input))
                 return Usage(io, arg + " needs VMIN:VMAX:UMIN:UMAX");
-            (arg == "--analog1" ? haveAnalog1 : haveAnalog2) = true;
+            scaleAnalog = true;
+        } else if (arg == "--analog1-oxygen" || arg == "--analog2-oxygen") {
+            (arg == "--analog1-oxygen" ? analog1 : analog2).conversion = kConversionDissolvedOxygen;
+            scaleAnalog = true;
+        } else if (arg == "--production") {
+            options.request.production = true;
+        } else if (arg == "--wave-processing") {
+            wantsWaveProcessing = true;
+        } else if (arg == "--custom-geometry") {
+            options.customGeometry = true;
+        } else if (arg == "--beams" || arg == "--cells") {
+            double count = 0;
+            const double most = arg == "--beams" ? kMaxBeams : kMaxCells;
+            if (!value(v) || !ParseNumber(v, count) || count < 1 || count > most ||
+                count != static_cast<int>(count)) {
+                return Usage(io, arg + " needs a whole number from 1 to " +
+                                     std::to_string(static_cast<int>(most)));
+            }
+            (arg == "--beams" ? options.beams : options.cells) = static_cast<int>(count);
+            options.customGeometry = true;
         } else if (arg == "--delimiter") {
             if (!value(options.request.delimiter)) return Usage(io, "--delimiter needs a text");
         } else if (arg == "--coordinates") {
@@ -240,7 +308,15 @@ int ConvertCommand(std::span<const std::string> args, Streams& io) {
     }
     if (files.empty()) return Usage(io, "no data file given");
     options.request.selection = (options.request.selection | also) & ~skip;
-    if (haveAnalog1 && haveAnalog2) {
+    // The wave-processing switch rides on the wave outputs, in the default selection as in a
+    // chosen one.
+    if (wantsWaveProcessing && (options.request.selection & sel::kWave) != 0) {
+        options.request.selection |= sel::kWaveOption;
+    }
+    // Each input is scaled on its own: one without a definition keeps the default one, which
+    // gives its counts.
+    options.request.analogScaling = options.request.analogScaling || scaleAnalog;
+    if (options.request.analogScaling) {
         options.request.analogInput1 = &analog1;
         options.request.analogInput2 = &analog2;
     }
@@ -258,16 +334,14 @@ int ConvertCommand(std::span<const std::string> args, Streams& io) {
     ConvertBatch(files, options, [&](const BatchResult& r) {
         if (!r.ok) {
             ++failures;
+            PrintNotices(r, io.err);
             io.err << FileTextLines(r.message) << '\n';
             return;
         }
         io.out << ShownName(r.headerPath) << "  " << FileTimeText(r.counters.firstConverted, "N/A")
                << "  " << FileTimeText(r.counters.lastConverted, "N/A") << "  "
                << r.counters.checksumErrors << '\n';
-        if (r.truncateAt != 0) {
-            io.err << r.input << ": time discrepancy found (records skipped); "
-                   << "'hydrel-cli truncate' makes a copy that ends before it\n";
-        }
+        if (PrintNotices(r, io.err)) ++failures;
     });
     return failures == 0 ? kExitOk : kExitFailure;
 }

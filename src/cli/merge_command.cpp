@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <vector>
 
 #include "cli/convert_command.h"
 #include "files/batch_conversion_merge.h"
@@ -54,8 +55,10 @@ int MergeCommand(std::span<const std::string> args, Streams& io) {
                   "file c_NNNNNN.nrc, its data files d_NNNNNN.nrd are found by their numbers\n"
                   "(consecutive, up to the next configuration file) and OUT receives the\n"
                   "configuration file followed by them: a data file ready for 'convert' (name\n"
-                  "it .prf). Otherwise the FILEs are joined in the order given. OUT is written\n"
-                  "only when every file was read; it may not be one of the FILEs.\n\n"
+                  "it .prf). Otherwise the FILEs are joined in the order given, except that the\n"
+                  "numbered parts of one download (NAME_1.EXT, NAME_2.EXT, ...) are joined by\n"
+                  "their numbers, with a note when that differs from the order given. OUT is\n"
+                  "written only when every file was read; it may not be one of the FILEs.\n\n"
                   "Exit status: 0 written, 1 failure, 2 wrong usage.\n";
         return kExitOk;
     }
@@ -64,7 +67,13 @@ int MergeCommand(std::span<const std::string> args, Streams& io) {
         return kExitUsage;
     }
     const std::string& out = args[0];
-    const std::span<const std::string> inputs = args.subspan(1);
+    std::vector<std::string> inputs(args.begin() + 1, args.end());
+    if (SortNumberedParts(inputs)) {
+        io.err << "hydrel-cli merge: the numbered parts were not given in order; joined by "
+                  "their numbers, "
+               << fs::path(inputs.front()).filename().string() << " to "
+               << fs::path(inputs.back()).filename().string() << '\n';
+    }
     for (const std::string& input : inputs) {
         if (SameFile(out, input) || out == input) {
             io.err << "hydrel-cli merge: OUT may not be one of the files to join\n";

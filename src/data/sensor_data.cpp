@@ -52,6 +52,7 @@ bool CSensorData::Decode(const CSystemTime* time, const std::uint8_t* record, st
     switch (identifier) {
         case id::kVelocity:
         case id::kVelocityExtended:
+        case id::kDiagnostics:  // the diagnostics carry the same header, for their attitude
         case id::kLongProfile:
         case id::kProfile:
         case id::kLongProfile3Beams:

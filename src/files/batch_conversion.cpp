@@ -51,6 +51,7 @@ BatchResult ConvertOne(const std::string& input, const BatchOptions& options) {
         result.message = file.LastMessage();
         return result;
     }
+    result.warnings = file.Warnings();
     ConversionRequest request = options.request;
     request.outputBase = result.headerPath;
     request.profileInterpolation =

@@ -34,6 +34,8 @@ struct BatchResult {
     std::string message;  // the failure, naming the file
     ConversionCounters counters;
     std::uint64_t truncateAt = 0;  // a time discrepancy was found at this position
+    // What the reader had to make up or could not match in the file (CTsFile::Warnings).
+    std::vector<std::string> warnings;
 };
 
 // Called once per input, in input order, as soon as its result and all before it are known.

@@ -1,5 +1,6 @@
 #include "files/batch_conversion_merge.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -49,7 +50,51 @@ std::string Fail(const std::string& target, const std::string& shown, std::strin
     return {};
 }
 
+// A part of a split download: the name before "_N", N and the extension.
+struct NumberedPart {
+    std::string name;
+    unsigned long number = 0;
+    std::string extension;
+};
+
+bool ParseNumberedPart(const std::string& path, NumberedPart& part) {
+    const fs::path file(path);
+    const std::string stem = file.stem().string();
+    const std::size_t mark = stem.rfind('_');
+    if (mark == std::string::npos || mark + 1 >= stem.size()) return false;
+    const std::string digits = stem.substr(mark + 1);
+    if (digits.size() > 9 ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return false;
+    }
+    part.name = (file.parent_path() / stem.substr(0, mark)).string();
+    part.number = std::stoul(digits);
+    part.extension = file.extension().string();
+    return true;
+}
+
 }  // namespace
+
+bool SortNumberedParts(std::vector<std::string>& paths) {
+    if (paths.size() < 2) return false;
+    std::vector<NumberedPart> parts(paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (!ParseNumberedPart(paths[i], parts[i])) return false;
+        if (parts[i].name != parts[0].name || parts[i].extension != parts[0].extension) {
+            return false;
+        }
+    }
+    std::vector<std::size_t> order(paths.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return parts[a].number < parts[b].number;
+    });
+    if (std::is_sorted(order.begin(), order.end())) return false;
+    std::vector<std::string> sorted;
+    for (std::size_t i : order) sorted.push_back(paths[i]);
+    paths = std::move(sorted);
+    return true;
+}
 
 std::string MergeCardFiles(const std::string& configPath, const std::string& folder,
                            std::string* message) {

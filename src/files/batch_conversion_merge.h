@@ -4,6 +4,7 @@
 // back to back, as the recorder would have written it.
 
 #include <string>
+#include <vector>
 
 namespace hydrel {
 
@@ -18,5 +19,11 @@ std::string MergeCardFiles(const std::string& configPath, const std::string& fol
 // The same into the file `target`.
 std::string MergeCardFilesTo(const std::string& configPath, const std::string& target,
                              std::string* message);
+
+// The parts of one split download are named NAME_1.EXT, NAME_2.EXT, ... NAME_83.EXT; a shell
+// glob lists them as _1, _10, _11, ..., _2, which joins them out of order. When every path is
+// such a part of the same NAME and EXT, sorts them by their number and returns true if that
+// changed their order; other lists stay as given.
+bool SortNumberedParts(std::vector<std::string>& paths);
 
 }  // namespace hydrel

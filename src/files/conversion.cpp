@@ -16,13 +16,15 @@ namespace sel = output_selection;
 
 constexpr const char* kWavoNeedsConfiguration =
     "\rThe configuration is required for Wavo processing.";
-constexpr const char* kNoRecords = "\rNo valid data records found.";
 // The probe check carries a valid checksum from this firmware version on.
 constexpr double kProbeChecksumFirmware = 1.06;
 // A Hydrel whose user configuration holds this value at offset 12 samples at 4 Hz with
 // whole-second clocks; its lines get synthetic milliseconds.
 constexpr std::size_t kSampleRateOffset = 12;
 constexpr std::uint16_t kFourHertzSampling = 128;
+// A Cirrova configured for a Z-cell head has this bit of the test-mode word set (the word is
+// negative).
+constexpr std::uint16_t kZCellSystemBit = 0x8000;
 
 bool SkipsProbeChecksum(const CTsFile& file) {
     return file.Conf().FirmwareVersion() < kProbeChecksumFirmware;
@@ -140,9 +142,12 @@ bool ConversionRun::ReadRecords() {
         counters_.lastConverted = file_.LastRecordTime();
         return true;
     }
-    if (!file_.FirstRecordTime().valid) {
-        // Nothing in the file looks like a record: no output would mean anything.
-        message_ = file_.Path() + kNoRecords;
+    const ConfigScan& found = file_.ConfigFound();
+    const bool configuration = found.hardware || found.head || found.user;
+    if (!file_.FirstRecordTime().valid && !configuration) {
+        // Nothing in the file looks like a record or a configuration: no output would mean
+        // anything.
+        message_ = file_.Path() + kNoRecordsMessage;
         return false;
     }
     file_.IgnoreTimeDiscrepancies = request_.ignoreTimeDiscrepancies;
@@ -164,6 +169,9 @@ bool ConversionRun::ReadRecords() {
     counters_.badDataCount = file_.BadDataCount();
     counters_.firstConverted = file_.FirstConvertedTime();
     counters_.lastConverted = file_.LastConvertedTime();
+    counters_.incompleteTailBytes = file_.IncompleteTailBytes();
+    // A configuration without records still gets its header and state log; the run says so.
+    counters_.noRecordFound = !file_.FirstRecordTime().valid && recordsTaken_ == 0;
     return true;
 }
 
@@ -185,6 +193,7 @@ ConversionRun::Step ConversionRun::ProcessRecord(const FileRecord& record) {
     const int verdict = file_.CheckRecordTime(checked);
     if (verdict == kRecordSkip) return Step::Next;
     if (verdict == kRecordStop) return Step::Stop;
+    ++recordsTaken_;
     if (stateLogOut_ != nullptr) {
         stateLog_.LogRecord(bytes.data(), bytes.size(), request_.spanEnd, stateLogOut_->Text());
         if (!Flushed(*stateLogOut_)) return Step::Fail;
@@ -259,14 +268,39 @@ bool ConversionRun::WriteHeader() {
     content.lastTime = counters_.lastConverted;
     content.outputs = DescribedFiles();
     content.waveParametersWritten = waveParametersWritten_;
+    // The velocimeter's own table stays as recorded when its ENU twin was written.
+    content.printedCoordinateSystem =
+        transform_ && !enuTableWritten_ ? static_cast<int>(coordinates_) : -1;
+    content.warnings = file_.Warnings();
+    content.zCellConfigured = file_.Type() == InstrumentType::Cirrova &&
+                              (file_.Conf().ModeTestWord() & kZCellSystemBit) != 0;
+    content.velocityHeaderFound = velocityHeaders_.Headers() > 0;
+    content.velocityHeader = velocityHeaderText_;
+    if (counters_.profileRecords > 0) {
+        for (int cell = 0; cell < profileCells_; ++cell) {
+            content.cellDistances.push_back(profileGeometry_.firstCell +
+                                            cell * profileGeometry_.cellSize);
+        }
+    }
     OutputWriter* header = Out(OutputKind::Header);
     if (header == nullptr) return false;
     AppendHeader(content, header->Text());
     return true;
 }
 
+bool ConversionRun::WriteVelocityHeaderSummary() {
+    if (file_.Type() != InstrumentType::Swivo || velocityHeaders_.Headers() == 0) return true;
+    const std::array<double, 10> values = velocityHeaders_.Values();
+    line_.clear();
+    lines::AppendVelocityHeaderSummary(line_, values);
+    // The header takes the same line with the header's own line end.
+    velocityHeaderText_ = line_.substr(0, line_.size() - lines::kLineEnd.size()) + "\n";
+    return !Selected(sel::kVelocity) || Write(OutputKind::VelocityHeader, line_);
+}
+
 bool ConversionRun::Finish() {
-    if (stateLogOut_ != nullptr) stateLog_.Close(stateLogOut_->Text());
+    if (!WriteVelocityHeaderSummary()) return false;
+    if (stateLogOut_ != nullptr) counters_.stateLogEvents = stateLog_.Close(stateLogOut_->Text());
     if (Selected(sel::kHeader) && !WriteHeader()) return false;
     if (!outputs_.CommitAll(counters_.outputs)) {
         message_ = outputs_.Message();

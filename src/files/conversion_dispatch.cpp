@@ -31,8 +31,13 @@ constexpr std::string_view kFileMarkText = "File mark:";
 constexpr std::size_t kAnnotationTextOffset = 10;
 // Velocity scale of the high-resolution profiles with the fine-scaling status bit.
 constexpr double kCentimetresPerMetre = 100.0;
-// The first cell position of the non-high-resolution profiles is rounded to 5 cm.
+// The first cell position of the non-high-resolution profiles, and the blanking distance of
+// the high-resolution ones in their sentences, are rounded to 5 cm.
 constexpr double kCellPositionStep = 0.05;
+
+double RoundedToCellStep(double metres) {
+    return std::round(metres / kCellPositionStep) * kCellPositionStep;
+}
 
 bool IsProfile(std::uint8_t identifier) {
     return (identifier >= id::kLongProfile && identifier <= id::kLongProfile1Beam) ||
@@ -186,12 +191,24 @@ bool ConversionRun::VelocimeterRecord(Record record, bool checksumFailed) {
     if (Selected(sel::kVelocimeterBinary) && !Out(OutputKind::VelocimeterBin)) return false;
     if (!Selected(sel::kVelocity)) return true;
     if (!current_.Decode(nullptr, record.data(), record.size())) return true;
+    // Asked for earth coordinates, the velocimeter keeps its own table as recorded and adds a
+    // second one in ENU, turned by the attitude of the last system record; other systems are
+    // printed in the table itself.
+    const bool enuTable = transform_ && coordinates_ == CoordinateSystem::ENU;
+    if (transform_ && !enuTable && !Transform(1)) return false;
     line_.clear();
     lines::AppendVelocimeterLine(line_, current_, analog_, sensor_.Temperature, checksumFailed);
     ++counters_.velocityRecords;
     ++velocimeterSamples_;
     NoteOutput(OutputKind::Table, ColumnTable::Velocimeter);
-    return Write(OutputKind::Table, line_, 0, Burst());
+    if (!Write(OutputKind::Table, line_, 0, Burst())) return false;
+    if (!enuTable) return true;
+    if (!Transform(1)) return false;
+    line_.clear();
+    lines::AppendVelocimeterLine(line_, current_, analog_, sensor_.Temperature, checksumFailed);
+    enuTableWritten_ = true;
+    NoteOutput(OutputKind::TableEnu, ColumnTable::Velocimeter);
+    return Write(OutputKind::TableEnu, line_, 0, Burst());
 }
 
 bool ConversionRun::VelocimeterSystem(Record record, bool checksumFailed) {
@@ -219,6 +236,7 @@ bool ConversionRun::VelocimeterHeader(Record record) {
     line_.clear();
     lines::AppendVelocityHeaderLine(line_, time, current_.BurstCounter, velocimeterSamples_,
                                     current_);
+    velocityHeaders_.Add(current_);
     velocimeterSamples_ = 0;
     NoteOutput(OutputKind::VelocityHeader, ColumnTable::VelocimeterHeader);
     return Write(OutputKind::VelocityHeader, line_);
@@ -299,11 +317,13 @@ bool ConversionRun::WriteProfile(Record record, bool interpolated) {
         }
     }
     const CConfig& plan = file_.Plan();
+    const double blanking = plan.Get(plan::kBlanking) / kCentimetresPerMetre;
     lines::ProfileGeometry geometry;
     geometry.cellSize = plan.Get(plan::kCellSize);
-    geometry.firstCell = plan.Get(plan::kBlanking) / kCentimetresPerMetre + geometry.cellSize;
-    if (!highRes)
-        geometry.firstCell = std::round(geometry.firstCell / kCellPositionStep) * kCellPositionStep;
+    geometry.firstCell = blanking + geometry.cellSize;
+    if (!highRes) geometry.firstCell = RoundedToCellStep(geometry.firstCell);
+    profileGeometry_ = geometry;
+    profileCells_ = cells;
     if (Selected(sel::kProfile)) {
         line_.clear();
         if (lines::AppendProfileTable(line_, record, sensor_, current_, profileCounters_,
@@ -351,7 +371,8 @@ bool ConversionRun::WriteProfile(Record record, bool interpolated) {
         info.headSerial = serial;
         info.beams = static_cast<unsigned>(beams);
         info.cells = static_cast<unsigned>(cells);
-        info.firstCellDistance = geometry.firstCell;
+        // The sentence gives the blanking distance itself, in the high-resolution steps.
+        info.firstCellDistance = highRes ? RoundedToCellStep(blanking) : blanking;
         info.cellSize = geometry.cellSize;
         info.coordinates = coordinates_;
         nmea::FormatInfoSentence(line_, info);

@@ -20,6 +20,7 @@
 #include "files/conversion_result.h"
 #include "files/header_file.h"
 #include "files/line_formats_profile.h"
+#include "files/line_formats_velocimeter.h"
 #include "files/line_formats_velocity.h"
 #include "files/system_state_log.h"
 #include "files/ts_file.h"
@@ -43,6 +44,9 @@ private:
     bool Dispatch(Record record, bool checksumFailed);
     bool Finish();
     bool WriteHeader();
+    // The end-of-run summary of the velocimeter's velocity headers, to the .vhd and, as
+    // `velocityHeaderText_`, to the header.
+    bool WriteVelocityHeaderSummary();
     void ConfigureDecoders();
     bool SetupTransformation();
     // Transforms the velocities of beams 1-3 of every cell of `current_` with the attitude of
@@ -99,6 +103,7 @@ private:
     OutputWriter* stateLogOut_ = nullptr;  // while the state log is written
     ChecksumControl checksum_;
 
+    int recordsTaken_ = 0;         // records that passed the checks and the time tests
     int burst_ = 0;                // burst number of the burst outputs
     int fileMark_ = 0;             // the file-mark number of the last annotation
     std::uint32_t waveValue_ = 0;  // values of the current .lev burst
@@ -109,6 +114,12 @@ private:
     bool spectrumFrequenciesWritten_ = false;
     bool waveParametersWritten_ = false;
     lines::ProfileCounters profileCounters_;
+    // The cell geometry of the last profile written, for the header's cell distances.
+    lines::ProfileGeometry profileGeometry_;
+    int profileCells_ = 0;
+    lines::VelocityHeaderSummary velocityHeaders_;
+    bool enuTableWritten_ = false;  // the velocimeter's second table, in ENU
+    std::string velocityHeaderText_;
     std::vector<std::uint8_t> previousProfile_;
     double previousProfileTime_ = 0.0;
     std::vector<std::uint8_t> interpolated_;

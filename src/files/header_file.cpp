@@ -41,6 +41,17 @@ void WriteSummary(HeaderText& text, const HeaderContent& content) {
                    converted ? TimeText(content.lastTime) : std::string("N/A"));
 }
 
+// What the reader had to make up or could not match: the values below may not describe the
+// deployment.
+void WriteWarnings(HeaderText& text, const HeaderContent& content) {
+    if (content.warnings.empty()) return;
+    text.Section("Warnings");
+    for (const std::string& warning : content.warnings) {
+        text.Append(warning);
+        text.Append("\n");
+    }
+}
+
 void WriteVelocityHeader(HeaderText& text, const HeaderContent& content) {
     text.Append("\nVelocity header\n");
     if (content.velocityHeaderFound) {
@@ -78,6 +89,7 @@ std::string FormatHeaderSections(const HeaderContent& content) {
     text.Append("]\n");
     text.Dashes();
     WriteSummary(text, content);
+    WriteWarnings(text, content);
     if (content.userConfigFound) header::WriteUserSetup(text, content);
     if (content.hardwareConfigFound) header::WriteHardwareSection(text, *content.conf);
     if (content.headConfigFound) {

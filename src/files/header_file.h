@@ -155,6 +155,14 @@ struct HeaderContent {
     // The tables the run produced, in the order they are described.
     std::vector<HeaderOutputFile> outputs;
 
+    // The coordinate system the velocities were printed in (0 ENU, 1 XYZ, 2 BEAM) when the
+    // run transformed them; -1: the one the instrument recorded in.
+    int printedCoordinateSystem = -1;
+
+    // Warnings about the file itself (missing configuration records replaced by defaults, a
+    // type that differs from the extension), one per line; printed after the summary.
+    std::vector<std::string> warnings;
+
     // A wave-parameter file (.wap) was produced: the onboard processing set-up is printed.
     bool waveParametersWritten = false;
     // The head carries a Z-cell: its transformation matrix is printed.

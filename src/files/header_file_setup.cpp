@@ -156,7 +156,10 @@ void WriteCommon(HeaderText& text, const HeaderContent& content) {
     WriteInputs(text, conf);
     const unsigned level = (conf.TimingControl() & user::kPowerLevelMask) >> user::kPowerLevelShift;
     text.LabelText("Powerlevel", PowerLevelText(level));
-    text.LabelText("Coordinate system", CoordinateSystemText(conf.CoordinateSystem()));
+    const int printed = content.printedCoordinateSystem;
+    text.LabelText("Coordinate system",
+                   CoordinateSystemText(printed >= 0 ? static_cast<std::uint16_t>(printed)
+                                                     : conf.CoordinateSystem()));
     if (Has(conf.ModeWord(), user::kModeFixedSoundSpeed)) {
         text.Line("Sound speed (user specified)", "%d m/s\n",
                   static_cast<int>(conf.FixedSoundSpeed()));

@@ -1,5 +1,7 @@
 #include "files/line_formats_velocimeter.h"
 
+#include <algorithm>
+
 #include "data/current_data.h"
 #include "files/text_format.h"
 
@@ -55,6 +57,29 @@ void AppendVelocityHeaderLine(std::string& out, const CalendarFields& time,
 void AppendVelocityHeaderSummary(std::string& out, std::span<const double, 10> values) {
     for (double v : values) text::AppendFixed(out, v, 8, 1);
     out += kLineEnd;
+}
+
+void VelocityHeaderSummary::Add(const CCurrentData& current) {
+    for (int b = 0; b < kBeams; ++b) {
+        const auto i = static_cast<std::size_t>(b);
+        const double noise = current.Noise[i];
+        sum_[i] += noise;
+        min_[i] = headers_ == 0 ? noise : std::min(min_[i], noise);
+        max_[i] = headers_ == 0 ? noise : std::max(max_[i], noise);
+    }
+    ++headers_;
+}
+
+std::array<double, 10> VelocityHeaderSummary::Values() const {
+    std::array<double, 10> values{};
+    if (headers_ == 0) return values;
+    for (std::size_t i = 0; i < kBeams; ++i) {
+        values[i] = sum_[i] / headers_;
+        values[kBeams + i] = min_[i];
+        values[2 * kBeams + i] = max_[i];
+    }
+    values[3 * kBeams] = headers_;
+    return values;
 }
 
 bool AppendLabVelocimeterLine(std::string& out, std::span<const std::uint8_t> record,

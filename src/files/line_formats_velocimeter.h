@@ -3,6 +3,7 @@
 // header table (.vhd, record 0x12, and its end-of-run summary) and the laboratory velocimeter's
 // velocity table (.dat, record 0x51).
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -31,6 +32,23 @@ void AppendVelocityHeaderLine(std::string& out, const CalendarFields& time,
                               const CCurrentData& current);
 // H2: the ten values of the velocity header summary, "%8.1f" each without separator.
 void AppendVelocityHeaderSummary(std::string& out, std::span<const double, 10> values);
+
+// The velocity headers (0x12) of a run gathered for the summary H2: the noise amplitudes of
+// beams 1-3 as their mean, their minimum and their maximum over the run, then the number of
+// headers.
+class VelocityHeaderSummary {
+public:
+    void Add(const CCurrentData& current);
+    int Headers() const { return headers_; }
+    std::array<double, 10> Values() const;
+
+private:
+    static constexpr int kBeams = 3;
+    int headers_ = 0;
+    std::array<double, kBeams> sum_{};
+    std::array<double, kBeams> min_{};
+    std::array<double, kBeams> max_{};
+};
 
 // L1 options of a run.
 struct LabVelocimeterColumns {

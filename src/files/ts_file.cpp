@@ -19,9 +19,10 @@ constexpr const char* kRawDumpNote =
     "\r\rNote that if the file is a raw recorder dump"
     "\rthe configuration (if) found may not belong to"
     "\rthe converted data.";
-constexpr const char* kRepairQuestion =
+constexpr const char* kRepairOffer =
     "\r\rPress OK to create a repaired copy."
-    "\rThe original file will not be changed."
+    "\rThe original file will not be changed.";
+constexpr const char* kDefaultsNote =
     "\r\rNote that default settings are used"
     "\rif the configuration data recovery fails."
     "\r(i.e., the converted header may not agree"
@@ -53,6 +54,18 @@ void CTsFile::Report(const std::string& text) {
     if (Interactive && prompt_ != nullptr) prompt_->Show(text);
 }
 
+void CTsFile::NoteWarnings(const std::string& text) {
+    // The texts break lines with "\r" and start with the file name: one warning per line,
+    // without the name and the blank lines.
+    std::size_t start = text.rfind(path_, 0) == 0 ? path_.size() : 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\r', start);
+        if (end == std::string::npos) end = text.size();
+        if (end > start) warnings_.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
 void CTsFile::Close() {
     window_.reset();
     source_.Close();
@@ -62,11 +75,13 @@ void CTsFile::ResetState() {
     conf_ = CTsConf{};
     found_ = ConfigScan{};
     message_.clear();
+    warnings_.clear();
     data_start_ = 0;
     first_record_ = last_record_ = OleDate{};
     span_start_ = span_end_ = OleDate{};
     previous_record_ = first_converted_ = last_converted_ = OleDate{};
     truncate_at_ = 0;
+    incomplete_tail_ = 0;
     bad_data_ = 0;
     after_good_ = true;
     velocity_scale_ = kNormalVelocityScale;
@@ -103,14 +118,21 @@ bool CTsFile::FinishOpen(bool offerRepair) {
                   (found_.head ? config::kHeadBytes : 0) + (found_.user ? config::kUserBytes : 0);
     bool repaired = false;
     if (offerRepair && (!found_.AllFound() || found_.misplaced)) {
-        const std::string question = MissingConfigurationText() + kRepairQuestion;
+        const std::string question = MissingConfigurationText() + kRepairOffer + kDefaultsNote;
         if (prompt_ != nullptr && prompt_->Confirm(question)) {
             std::string newPath;
             if (!Repair(newPath)) return false;
             repaired = true;
         }
     }
-    if (!repaired) ApplyGeometryToMissingRecords();
+    if (!repaired) {
+        ApplyGeometryToMissingRecords();
+        if (!found_.AllFound()) {
+            NoteWarnings(MissingConfigurationText() + kDefaultsNote);
+        } else if (found_.misplaced) {
+            NoteWarnings(MissingConfigurationText());
+        }
+    }
     // The type of the configuration decides over the extension only for the .wpb files; for
     // the others a mismatch is reported and the extension's type stays.
     if (found_.hardware && found_.head) {
@@ -120,6 +142,7 @@ bool CTsFile::FinishOpen(bool offerRepair) {
                 type_ = classified;
             } else {
                 Report(path_ + "\r" + kInvalidFileType);
+                NoteWarnings(kInvalidFileType);
             }
         }
     }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "config/deployment_plan.h"
 #include "config/ts_conf.h"
@@ -84,6 +85,10 @@ public:
     // --- State -------------------------------------------------------------------------------
     const std::string& Path() const { return path_; }
     const std::string& LastMessage() const { return message_; }
+    // What Open had to make up or could not match, one line each: missing configuration
+    // records replaced by defaults, a configuration found out of place, a configuration of
+    // another instrument type than the extension says. Empty for a sound file.
+    const std::vector<std::string>& Warnings() const { return warnings_; }
     std::uint64_t Size() const { return source_.Size(); }
     InstrumentType Type() const { return type_; }
     const CTsConf& Conf() const { return conf_; }
@@ -100,6 +105,9 @@ public:
     OleDate FirstConvertedTime() const { return first_converted_; }
     OleDate LastConvertedTime() const { return last_converted_; }
     std::uint64_t TruncateAt() const { return truncate_at_; }
+    // Bytes at the end of the data that start a record the file does not complete (a download
+    // split into parts cuts the record at its end); 0 when the data ends on a record boundary.
+    std::uint64_t IncompleteTailBytes() const { return incomplete_tail_; }
     int BadDataCount() const { return bad_data_; }
 
     // Options set by the caller before Open or the reading.
@@ -112,6 +120,7 @@ public:
 
 private:
     bool Fail(const std::string& text);
+    void NoteWarnings(const std::string& text);
     void Report(const std::string& text);
     void ResetState();
     bool FinishOpen(bool offerRepair);
@@ -128,6 +137,7 @@ private:
     TsFilePrompt* prompt_;
     std::string path_;
     std::string message_;
+    std::vector<std::string> warnings_;
     TsFileSource source_;
     std::unique_ptr<SequentialWindow> window_;
     CTsConf conf_;
@@ -148,6 +158,7 @@ private:
     OleDate first_converted_;
     OleDate last_converted_;
     std::uint64_t truncate_at_ = 0;
+    std::uint64_t incomplete_tail_ = 0;
     int bad_data_ = 0;
     bool after_good_ = true;  // the next damaged byte starts a new damaged stretch
     std::uint64_t progress_span_bytes_ = 0;

@@ -41,6 +41,7 @@ void CTsFile::BeginReading(OleDate spanStart, OleDate spanEnd) {
     span_end_ = spanEnd;
     previous_record_ = first_converted_ = last_converted_ = OleDate{};
     truncate_at_ = 0;
+    incomplete_tail_ = 0;
     bad_data_ = 0;
     after_good_ = true;
     window_ = std::make_unique<SequentialWindow>(source_, kMaxFileRecordBytes);
@@ -74,7 +75,12 @@ bool CTsFile::NextRecord(FileRecord& record) {
             w.Advance(1);
             continue;
         }
-        if (w.Ensure(accepted.length) < accepted.length) return false;  // cut off by the end
+        const std::size_t present = w.Ensure(accepted.length);
+        if (present < accepted.length) {
+            // Cut off by the end of the file: the rest of the record is in the next part.
+            incomplete_tail_ = present;
+            return false;
+        }
         const std::uint8_t identifier = w.Data()[1];
         after_good_ = true;
         if (IsConfigurationRecordId(identifier)) {

@@ -235,9 +235,19 @@ TEST(SensorDataAveraging, RollLookingDownStaysOnOneSideOfTheWrap) {
     EXPECT_NEAR(d.Average.heading, 350.0, 0.01);
 }
 
+TEST(SensorDataHeader, DiagnosticsCarryTheCommonHeader) {
+    // A coordinate transformation of the diagnostics needs their attitude.
+    CSensorData d;
+    ASSERT_TRUE(Decode(d, HeaderRecord(0x80).Build()));
+    EXPECT_DOUBLE_EQ(d.Heading, 359.9);
+    EXPECT_DOUBLE_EQ(d.Pitch, -4.5);
+    EXPECT_DOUBLE_EQ(d.Roll, 179.9);
+    EXPECT_TRUE(d.Orientation);
+    EXPECT_EQ(d.RecordId, 0x80);
+}
+
 TEST(SensorData, RejectsWhatItDoesNotDecode) {
     CSensorData d;
-    EXPECT_FALSE(Decode(d, VelocityRecord(3, {1, 2, 3}, {4, 5, 6}, 0x80).Build()));
     EXPECT_FALSE(Decode(d, RecordBuilder(0x10, 24).Build()));
     EXPECT_FALSE(Decode(d, RecordBuilder(0x50, 42).Build()));
     Bytes bad = HeaderRecord().Build();

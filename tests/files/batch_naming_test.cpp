@@ -51,6 +51,33 @@ TEST(BatchMerge, ConsecutiveDataFilesUpToTheNextDeployment) {
     EXPECT_EQ(ScratchFolder::Read(second), (Bytes{1, 2, 3}));
 }
 
+TEST(BatchMerge, NumberedPartsOfOneDownloadAreSortedByTheirNumbers) {
+    // The shell lists _1, _10, _11, _2, ...: the parts are put back in download order.
+    std::vector<std::string> glob;
+    for (const char* n : {"1", "10", "11", "2", "3"})
+        glob.push_back(std::string("/d/DEP_") + n + ".hyq");
+    EXPECT_TRUE(SortNumberedParts(glob));
+    EXPECT_EQ(glob, (std::vector<std::string>{"/d/DEP_1.hyq", "/d/DEP_2.hyq", "/d/DEP_3.hyq",
+                                              "/d/DEP_10.hyq", "/d/DEP_11.hyq"}));
+    EXPECT_FALSE(SortNumberedParts(glob));  // already in order
+    // Other lists stay as given.
+    struct Case {
+        std::vector<std::string> paths;
+    };
+    const Case cases[] = {
+        {{"/d/B_2.hyq", "/d/A_1.hyq"}},    // two downloads
+        {{"/d/A_2.hyq", "/d/A_1.prf"}},    // two types
+        {{"/d/A_2.hyq", "/d/A.hyq"}},      // one is not a part
+        {{"/d/A_x2.hyq", "/d/A_x1.hyq"}},  // no number
+        {{"/d/A_2.hyq"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> paths = c.paths;
+        EXPECT_FALSE(SortNumberedParts(paths)) << paths.front();
+        EXPECT_EQ(paths, c.paths);
+    }
+}
+
 TEST(BatchMerge, FailureRemovesThePartialTarget) {
     ScratchFolder folder;
     std::string message;

@@ -82,6 +82,22 @@ TEST(VelocimeterLineTest, HeaderLineAndSummary) {
                               -3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 12345.67));
 }
 
+TEST(VelocimeterLineTest, HeaderSummaryGathersTheNoiseOfTheRun) {
+    VelocityHeaderSummary summary;
+    EXPECT_EQ(summary.Values(), (std::array<double, 10>{}));
+    Velocimeter v;  // noise 20, 21, 22
+    summary.Add(v.current);
+    const auto quieter = RecordBuilder(0x12, 42)
+                             .Clock({0x08, 0x09, 0x05, 0x14, 0x21, 0x03})
+                             .Bytes(12, {10, 31, 22, 0})
+                             .Build();
+    ASSERT_TRUE(v.current.Decode(nullptr, quieter.data(), quieter.size()));
+    summary.Add(v.current);
+    EXPECT_EQ(summary.Headers(), 2);
+    EXPECT_EQ(summary.Values(),
+              (std::array<double, 10>{15.0, 26.0, 22.0, 10.0, 21.0, 22.0, 20.0, 31.0, 22.0, 2.0}));
+}
+
 TEST(VelocimeterLineTest, LabVelocimeterLineWithFileMarkAndTime) {
     CCurrentData current;
     current.Beams = 3;
