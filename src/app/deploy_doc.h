@@ -180,8 +180,6 @@ public:
     bool AppendDeploymentLog(const std::filesystem::path& path) const;
     // Builds the summary with `instrumentTime` as the current time (OLE date).
     void BuildSummary(double instrumentTime);
-    // The message of a successful start, without the log path.
-    std::string SuccessText(double instrumentTime) const;
 
     // --- Clock (doc_clock.cpp) --------------------------------------------------------------
     // Set Clock (deployment mode 0) or the clock step of a deployment (1). False only when the

@@ -5,12 +5,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cinttypes>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "app/date_time_text.h"
 #include "app/deploy_doc.h"
+#include "app/deployment_texts.h"
 #include "app/user_data_folder.h"
 #include "link/imm.h"
 #include "link/link_errors.h"
@@ -27,20 +28,13 @@ constexpr int kFirstLithiumPack = 2;
 constexpr std::uint64_t kBytesPerMb = 1048576;
 constexpr std::uint64_t kLargeRecorderBytes = 0x40000000;  // 1 GiB
 constexpr int kFilesWorthErasing = 15;
-constexpr int kFullFatFiles = 31;
 constexpr std::uint16_t kSerialOutputBit = 0x20;
 constexpr std::uint32_t kErrUnableToWriteConfiguration = 2191;
 constexpr int kOpenCouplerLimit = 200;     // ohms: below, the open coupler passes
 constexpr int kClosedCouplerLimit = 1400;  // ohms: at or above, the closed coupler passes
-constexpr double kHalfSecondDays = 5.787037037037037e-6;
 
 constexpr std::string_view kDeploymentFilter =
     "Deployment Files (*.dep) | *.dep; | All Files (*.*) | *.*; ||";
-
-// A deployment name becomes part of file names: none of these may appear in it.
-bool ValidDeploymentName(std::string_view name) {
-    return name.find_first_of("/\\:*?\"<>| ") == std::string_view::npos;
-}
 
 std::string Printf(const char* format, auto... values) {
     char text[512];
@@ -113,7 +107,10 @@ bool CDeployDoc::OnStartRecorderDeployment() {
     deployLogPath_ = DeploymentLogPathFor(plan_.Get(plan::kDeploymentName));
     if (!AppendDeploymentLog(deployLogPath_))
         tell(deployLogPath_.string() + "\rUnable to open file.");
-    std::string text = "Successful deployment!\r\r" + SuccessText(instrumentTime);
+    // Started now, the instrument records from the clock it was just given.
+    std::string text =
+        "Successful deployment!\r\r" +
+        StartInText(startNow ? instrumentTime : plan_.Get(plan::kDeploymentStart), instrumentTime);
     text += SerialCtPlan() ? "Please disconnect the instrument\rfrom the PC and connect the "
                              "serial\rCT sensor to the instrument.\r\r"
                            : "Please disconnect the instrument\rfrom the PC before "
@@ -240,34 +237,12 @@ bool CDeployDoc::CheckRecorderSpace() {
     };
     recorderFreeBytes_ = link_.Recorder().RecorderFreeSpace();
     recorderFiles_ = std::max<int>(0, link_.Recorder().FileCount());
-    const double duration = plan_.Get(plan::kAssumedDuration);
     const auto required =
         static_cast<std::uint64_t>(std::max(0.0, plan_.Get(plan::kMemoryRequired)) * kBytesPerMb);
-    if (required > recorderFreeBytes_) {
-        const double days =
-            static_cast<double>(recorderFreeBytes_) * duration / static_cast<double>(required);
-        const char* wrapText = plan_.IsOn(plan::kWrapMode) ? "File wrapping is enabled."
-                                                           : "File wrapping is disabled.";
-        const auto free = static_cast<unsigned long long>(recorderFreeBytes_);
-        std::string question;
-        if (days < 1.0) {
-            const auto seconds = static_cast<long long>(days * 86400.0);
-            const std::string hours =
-                Printf("%lld:%2.2lld:%2.2lld", seconds / 3600, seconds / 60 % 60, seconds % 60);
-            question = Printf(
-                "The deployment is planned for %d day(s).\rRecorder free space is "
-                "sufficient\rfor %s hours of operation (%llu Bytes).\r%s\r\rDo you want to "
-                "continue?",
-                static_cast<int>(duration), hours.c_str(), free, wrapText);
-        } else {
-            question = Printf(
-                "The deployment is planned for %d day(s).\rRecorder free space is "
-                "sufficient\rfor %d days of operation (%llu Bytes).\r%s\r\rDo you want to "
-                "continue?",
-                static_cast<int>(duration), static_cast<int>(days), free, wrapText);
-        }
-        if (!yes(question)) return false;
-    }
+    const std::string question =
+        RecorderSpaceQuestion(recorderFreeBytes_, required, plan_.Get(plan::kAssumedDuration),
+                              plan_.IsOn(plan::kWrapMode));
+    if (!question.empty() && !yes(question)) return false;
     if (HasDataLogger() && link_.Conf().RecorderBytes() > kLargeRecorderBytes &&
         recorderFiles_ >= kFilesWorthErasing &&
         !yes("The recorder should be erased to ensure\rall file segments are available for "
@@ -344,28 +319,8 @@ bool CDeployDoc::StartDeployment(bool startNow) {
 }
 
 void CDeployDoc::ReportDeploymentFailure() {
-    std::string text = "Deployment failed!";
-    if (recorderFreeBytes_ == 0)
-        text +=
-            "\r\rThe recorder is full or near its capacity.\rPlease erase the recorder and "
-            "restart the deployment.";
-    else if (recorderFiles_ >= kFullFatFiles)
-        text +=
-            "\r\rThe recorder FAT is full.\rPlease erase the recorder and restart the "
-            "deployment.";
-    ui_.MessageBox(text, link::MessageButtons::kOk);
-}
-
-std::string CDeployDoc::SuccessText(double instrumentTime) const {
-    const double difference = plan_.Get(plan::kDeploymentStart) - instrumentTime;
-    if (difference <= 0.0) return "Data recording will start immediately.\r\r";
-    const auto seconds =
-        static_cast<long long>(std::floor((difference + kHalfSecondDays) * 86400.0));
-    return Printf(
-        "Data recording will start in %d days,\r%d hours and %d minutes from "
-        "now.\r\r",
-        static_cast<int>(seconds / 86400), static_cast<int>(seconds / 3600 % 24),
-        static_cast<int>(seconds / 60 % 60));
+    ui_.MessageBox(DeploymentFailedText(recorderFreeBytes_, recorderFiles_),
+                   link::MessageButtons::kOk);
 }
 
 std::filesystem::path CDeployDoc::DeploymentLogPathFor(const std::string& name) const {

@@ -41,6 +41,7 @@ private:
 class ScriptedDocumentUi final
     : public link::test::BasicScriptedUserInterface<DocumentUserInterface> {
 public:
+    ScriptedDocumentUi() { AnswerQuestionsOnly(); }
     using BasicScriptedUserInterface::SetStatusPane;
     void SetStatusPane(int pane, std::string_view text, PaneColours colours) override {
         SetStatusPane(pane, text);

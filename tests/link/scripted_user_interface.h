@@ -28,6 +28,11 @@ public:
         std::lock_guard lock(mutex_);
         answers_.push_back(answer);
     }
+    // The scripted answers go only to questions; plain messages are acknowledged with OK.
+    void AnswerQuestionsOnly() {
+        std::lock_guard lock(mutex_);
+        questionsOnly_ = true;
+    }
     // Cancel reads as pressed at the `poll`-th poll from now (1 = the next one), once.
     void PressCancelAtPoll(int poll) {
         std::lock_guard lock(mutex_);
@@ -76,7 +81,8 @@ public:
     MessageAnswer MessageBox(std::string_view text, MessageButtons buttons) override {
         std::lock_guard lock(mutex_);
         messages_.push_back({std::string(text), buttons});
-        if (answers_.empty()) return DefaultAnswer(buttons);
+        if (answers_.empty() || (questionsOnly_ && buttons == MessageButtons::kOk))
+            return DefaultAnswer(buttons);
         const MessageAnswer answer = answers_.front();
         answers_.pop_front();
         return answer;
@@ -167,6 +173,7 @@ private:
     long cancelAt_ = 0;
     int waitDepth_ = 0;
     bool waitedForOk_ = false;
+    bool questionsOnly_ = false;
 };
 
 using ScriptedUserInterface = BasicScriptedUserInterface<UserInterface>;
