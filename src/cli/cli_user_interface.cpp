@@ -29,21 +29,41 @@ std::string_view ButtonsHint(link::MessageButtons buttons) {
             return " [y/N] ";
         case link::MessageButtons::kOkCancel:
             return " [ok/Cancel] ";
+        case link::MessageButtons::kAbortRetryIgnore:
+            return " [ignore/retry/Abort] ";
         case link::MessageButtons::kOk:
             break;
     }
     return "";
 }
 
+// The answer that goes on: Yes, OK, or Ignore for a failed check.
 link::MessageAnswer Affirmative(link::MessageButtons buttons) {
-    return buttons == link::MessageButtons::kYesNo ? link::MessageAnswer::kYes
-                                                   : link::MessageAnswer::kOk;
+    switch (buttons) {
+        case link::MessageButtons::kYesNo:
+            return link::MessageAnswer::kYes;
+        case link::MessageButtons::kAbortRetryIgnore:
+            return link::MessageAnswer::kIgnore;
+        case link::MessageButtons::kOk:
+        case link::MessageButtons::kOkCancel:
+            break;
+    }
+    return link::MessageAnswer::kOk;
 }
 
 bool IsAffirmative(std::string line) {
     std::transform(line.begin(), line.end(), line.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return line == "y" || line == "yes" || line == "ok" || line == "o";
+}
+
+// The answer typed to Abort/Retry/Ignore; anything else aborts.
+link::MessageAnswer AbortRetryIgnore(std::string line) {
+    std::transform(line.begin(), line.end(), line.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (line == "r" || line == "retry") return link::MessageAnswer::kRetry;
+    if (line == "i" || line == "ignore") return link::MessageAnswer::kIgnore;
+    return link::MessageAnswer::kAbort;
 }
 
 }  // namespace
@@ -66,8 +86,10 @@ link::MessageAnswer CliUserInterface::MessageBox(std::string_view text,
         return Affirmative(buttons);
     }
     std::string line;
-    if (in_ && std::getline(*in_, line))
+    if (in_ && std::getline(*in_, line)) {
+        if (buttons == link::MessageButtons::kAbortRetryIgnore) return AbortRetryIgnore(line);
         return IsAffirmative(line) ? Affirmative(buttons) : link::DefaultAnswer(buttons);
+    }
     err_ << "no (nobody to answer; --yes answers yes)\n";
     return link::DefaultAnswer(buttons);
 }

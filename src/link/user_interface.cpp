@@ -8,6 +8,8 @@ MessageAnswer DefaultAnswer(MessageButtons buttons) {
             return MessageAnswer::kCancel;
         case MessageButtons::kYesNo:
             return MessageAnswer::kNo;
+        case MessageButtons::kAbortRetryIgnore:
+            return MessageAnswer::kAbort;
         case MessageButtons::kOk:
             break;
     }

@@ -10,8 +10,8 @@
 
 namespace hydrel::link {
 
-enum class MessageButtons { kOk, kOkCancel, kYesNo };
-enum class MessageAnswer { kOk, kCancel, kYes, kNo };
+enum class MessageButtons { kOk, kOkCancel, kYesNo, kAbortRetryIgnore };
+enum class MessageAnswer { kOk, kCancel, kYes, kNo, kAbort, kRetry, kIgnore };
 
 // Status-bar panes the program writes to (1 to 3).
 inline constexpr int kFirstStatusPane = 1;
@@ -22,7 +22,7 @@ public:
     virtual ~UserInterface() = default;
 
     // A modal message; returns the button chosen. An implementation that cannot ask answers
-    // kOk for kOk, kCancel for kOkCancel and kNo for kYesNo.
+    // kOk for kOk, kCancel for kOkCancel, kNo for kYesNo and kAbort for kAbortRetryIgnore.
     virtual MessageAnswer MessageBox(std::string_view text, MessageButtons buttons) = 0;
 
     // --- Progress window (modeless, over the main window) ------------------------------------

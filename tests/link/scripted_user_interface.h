@@ -1,18 +1,21 @@
 #pragma once
-// A user interface for tests: records every text it is shown, answers questions from a script
-// and presses Cancel when told to.
+// A user interface for tests: records every text it is shown and every status write, answers
+// questions from a script and presses Cancel when told to. `Base` is UserInterface or an
+// interface that extends it (the document's), whose own calls the derived script adds.
 
 #include <deque>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "link/user_interface.h"
 
 namespace hydrel::link::test {
 
-class ScriptedUserInterface final : public UserInterface {
+template <typename Base>
+class BasicScriptedUserInterface : public Base {
 public:
     struct Shown {
         std::string text;
@@ -24,6 +27,11 @@ public:
     void Answer(MessageAnswer answer) {
         std::lock_guard lock(mutex_);
         answers_.push_back(answer);
+    }
+    // The scripted answers go only to questions; plain messages are acknowledged with OK.
+    void AnswerQuestionsOnly() {
+        std::lock_guard lock(mutex_);
+        questionsOnly_ = true;
     }
     // Cancel reads as pressed at the `poll`-th poll from now (1 = the next one), once.
     void PressCancelAtPoll(int poll) {
@@ -49,6 +57,14 @@ public:
         std::lock_guard lock(mutex_);
         return pane >= kFirstStatusPane && pane <= kLastStatusPane ? panes_[pane - 1] : "";
     }
+    // Every text written into `pane`, oldest first.
+    std::vector<std::string> StatusWrites(int pane) const {
+        std::lock_guard lock(mutex_);
+        std::vector<std::string> writes;
+        for (const auto& [p, text] : statusWrites_)
+            if (p == pane) writes.push_back(text);
+        return writes;
+    }
     int WaitCursorDepth() const {
         std::lock_guard lock(mutex_);
         return waitDepth_;
@@ -65,7 +81,8 @@ public:
     MessageAnswer MessageBox(std::string_view text, MessageButtons buttons) override {
         std::lock_guard lock(mutex_);
         messages_.push_back({std::string(text), buttons});
-        if (answers_.empty()) return DefaultAnswer(buttons);
+        if (answers_.empty() || (questionsOnly_ && buttons == MessageButtons::kOk))
+            return DefaultAnswer(buttons);
         const MessageAnswer answer = answers_.front();
         answers_.pop_front();
         return answer;
@@ -134,10 +151,14 @@ public:
     void SetStatusPane(int pane, std::string_view text) override {
         std::lock_guard lock(mutex_);
         if (pane >= kFirstStatusPane && pane <= kLastStatusPane) panes_[pane - 1] = text;
+        statusWrites_.emplace_back(pane, std::string(text));
     }
 
-private:
+protected:
     mutable std::mutex mutex_;
+
+private:
+    std::vector<std::pair<int, std::string>> statusWrites_;
     std::deque<MessageAnswer> answers_;
     std::vector<Shown> messages_;
     std::vector<std::string> progressTexts_;
@@ -152,6 +173,9 @@ private:
     long cancelAt_ = 0;
     int waitDepth_ = 0;
     bool waitedForOk_ = false;
+    bool questionsOnly_ = false;
 };
+
+using ScriptedUserInterface = BasicScriptedUserInterface<UserInterface>;
 
 }  // namespace hydrel::link::test

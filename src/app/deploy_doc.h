@@ -1,0 +1,263 @@
+#pragma once
+// The deployment document: the one object that lives longer than a dialog. It owns the
+// instrument link, the deployment plan, the settings and the deployment summary, and runs every
+// workflow of the Communication, Deployment, Online and Configuration menus synchronously on
+// the caller's thread, talking to people only through DocumentUserInterface. The workflows live
+// in their own files (doc_connection.cpp, doc_deployment.cpp, doc_clock.cpp, ...).
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/command_line_info.h"
+#include "app/document_settings.h"
+#include "app/document_ui.h"
+#include "config/deployment_plan.h"
+#include "data/system_time.h"
+#include "link/message_sink.h"
+#include "link/ts_comm.h"
+
+namespace hydrel::app {
+
+// Identity of this edition.
+inline constexpr std::string_view kProductName = "Hydrel";
+inline constexpr std::string_view kVariantText = "Diva Radez";
+inline constexpr std::string_view kVersionText = "Version 2.00.02";
+
+// Purposes of CheckBaudRate.
+inline constexpr std::uint16_t kPurposeOnline = 1;
+inline constexpr std::uint16_t kPurposeOnlineWithRecorder = 2;
+inline constexpr std::uint16_t kPurposeDeployment = 3;
+inline constexpr std::uint16_t kPurposeProbeCheck = 6;
+
+// Measurement-mode words of the user configuration.
+inline constexpr std::uint16_t kMeasurementModeDeployment = 3;
+inline constexpr std::uint16_t kMeasurementModePlanningSheet = 20;
+
+// Modes 1, 4 and 5 alike are "measuring": the instrument has not been stopped and would go on
+// with its deployment.
+inline bool IsMeasuring(std::int16_t mode) {
+    return mode == link::kModeMeasurement || mode == link::kModeDataRetrieval ||
+           mode == link::kModeConfirmation;
+}
+
+// Where the document stands, as the command-enabling table reads it.
+struct DocumentState {
+    bool online = false;
+    bool checkMode = false;
+    bool diskRecording = false;
+    bool serialCtPlan = false;  // the plan uses a serial CT sensor on analog input 2
+    bool modemDownload = false;
+    bool autoDownload = false;
+    int colorScheme = 2;
+};
+
+// How Stop Recorder Deployment ended.
+enum class StopOutcome { kStopped, kNotMeasuring, kDeclined, kFailed };
+
+struct CommandStatus {
+    bool enabled = true;
+    bool checked = false;  // the radio mark of the colour schemes
+};
+
+// Whether command `id` is enabled (and checked) in `state`; unknown commands are enabled.
+CommandStatus CommandEnabled(int id, const DocumentState& state);
+
+class CDeployDoc {
+public:
+    using PortFactory = std::function<std::unique_ptr<platform::ByteStream>(const std::string&)>;
+    using Clock = std::function<CSystemTime()>;  // the computer's local time
+
+    struct Services {
+        Services(SettingsStore& settingsStore, DocumentUserInterface& userInterface)
+            : store(settingsStore), ui(userInterface) {}
+        SettingsStore& store;
+        DocumentUserInterface& ui;
+        DocumentViews* views = nullptr;  // may be null (no windows)
+        int settingsIndex = 0;
+        // Where files go that have no folder of their own (the user's data folder).
+        std::filesystem::path dataFolder;
+        // Makes the port for a port name; null keeps the link's port (tests, the simulator).
+        PortFactory portFactory;
+        std::unique_ptr<platform::ByteStream> port;
+    };
+
+    // Builds the members, sizes the link's receive buffer, loads the settings, ResetState.
+    CDeployDoc(Services services, CCmdLineInfo switches = {});
+    // Writes the settings.
+    ~CDeployDoc();
+    CDeployDoc(const CDeployDoc&) = delete;
+    CDeployDoc& operator=(const CDeployDoc&) = delete;
+
+    // --- Members ----------------------------------------------------------------------------
+    link::CTsComm& Link() { return link_; }
+    CConfig& Plan() { return plan_; }
+    const CConfig& Plan() const { return plan_; }
+    DocumentSettings& Settings() { return settings_; }
+    const DocumentSettings& Settings() const { return settings_; }
+    const CCmdLineInfo& Switches() const { return switches_; }
+    DocumentUserInterface& Ui() { return ui_; }
+    const std::string& Summary() const { return summary_; }
+    const std::filesystem::path& Path() const { return path_; }
+    void SetPath(std::filesystem::path path) { path_ = std::move(path); }
+    bool Modified() const { return modified_; }
+    const std::filesystem::path& DeploymentLogPath() const { return deployLogPath_; }
+    const std::filesystem::path& DataFolder() const { return dataFolder_; }
+    // The computer's local time (tests fix it).
+    void SetClock(Clock clock) { clock_ = std::move(clock); }
+    CSystemTime Now() const;
+    DocumentState State() const;
+
+    // State flags.
+    bool Online() const { return online_; }
+    bool CheckMode() const { return checkMode_; }
+    bool ListenOnly() const { return listenOnly_; }
+    bool DiskRecording() const { return diskRecording_; }
+    bool Resumed() const { return resumed_; }
+    bool AutoStart() const { return autoStart_; }
+    void SetAutoStart(bool on) { autoStart_ = on; }
+
+    // --- Connection (doc_connection.cpp) ----------------------------------------------------
+    bool ConnectInstrument(bool reportWrongType, bool adoptRunningPlan);
+    bool EnsureCommandMode(bool reportWrongType, bool adoptRunningPlan);
+    void Disconnect();
+    bool ChangeBaudRate(std::uint32_t baud);
+    void ShowPortStatus(int baud);
+    bool CheckBaudRate(std::uint16_t purpose);
+    // The port name of the settings for `CommType`.
+    std::string PortName() const;
+    // Communication > Connect.
+    void OnConnect();
+
+    // --- Configuration (doc_configuration.cpp) ----------------------------------------------
+    bool PrepareConfiguration();
+    bool WriteConfiguration();
+    void ResetState();
+    void ResetPlanning();
+    void LoadPlanningFromInstrument(bool checkVersion);
+    // Whether the instrument records to a data logger (SD card): hardware type 0-3, firmware
+    // above 3.1 and the logger bit of the hardware configuration word.
+    bool HasDataLogger() const;
+    // The plan's analog input 2 is the serial CT sensor.
+    bool SerialCtPlan() const;
+
+    // --- Document life cycle (doc_lifecycle.cpp) --------------------------------------------
+    void OnNewDocument();
+    // Reads a ".dep" file with every message of the reading; false when it cannot be read.
+    bool OnOpenDocument(const std::filesystem::path& path);
+    // Writes the plan as a ".dep" file (and the ".pcf" of the "c" switch); false after showing
+    // path + "\rUnable to open file.".
+    bool OnSaveDocument(const std::filesystem::path& path);
+    // Stops a running collection (asking unless it is a check) and closes the log.
+    void OnCloseDocument();
+    // Takes the plan out of a ".dep" image, as a document open does.
+    void ReadDeploymentImage(std::span<const std::uint8_t> bytes, std::string_view name);
+    void UpdateAllViews(ViewHint hint);
+
+    // --- Window messages (doc_messages.cpp) -------------------------------------------------
+    void OnWindowMessage(const link::WindowMessage& message);
+    void OnLinkResume();
+    void OnAuxData(std::int64_t lParam);
+    void OnLinkError(std::uint64_t wParam, std::int64_t lParam);
+    void OnDataRecord(std::uint64_t wParam);
+    void OnCommLog(std::uint64_t wParam, const std::string& text);
+    // Messages the link posted to the document (the desktop program delivers its own).
+    link::QueuedMessageSink& Messages() { return messages_; }
+    // Delivers every queued message.
+    void DeliverMessages();
+
+    // --- Recorder deployment (doc_deployment.cpp) -------------------------------------------
+    // Start Recorder Deployment; true when the instrument was started.
+    bool OnStartRecorderDeployment();
+    StopOutcome OnStopRecorderDeployment();
+    void OnEraseRecorder();
+    // The ".log" path: the document's path with ".log", or the name + ".log" in the data folder.
+    std::filesystem::path DeploymentLogPathFor(const std::string& name) const;
+    // Appends the summary to the log file; false when it cannot be written.
+    bool AppendDeploymentLog(const std::filesystem::path& path) const;
+    // Builds the summary with `instrumentTime` as the current time (OLE date).
+    void BuildSummary(double instrumentTime);
+
+    // --- Clock (doc_clock.cpp) --------------------------------------------------------------
+    // Set Clock (deployment mode 0) or the clock step of a deployment (1). False only when the
+    // instrument refused or failed the clock command.
+    bool SetInstrumentClock(bool deploymentMode);
+
+    // --- Maintenance (doc_maintenance.cpp) --------------------------------------------------
+    // Sensor Head...: true when the head configuration was loaded.
+    bool OnSensorHead();
+    void OnSerialCtSensor();
+    void OnSerialPort();
+
+    // --- Online collection (doc_online.cpp) -------------------------------------------------
+    bool StartOnline(int kind);
+    void StopDataCollection();
+    void ProcessRecord(std::uint8_t identifier);
+    void CheckDiskRecording();
+
+    // --- Recorder data retrieval (doc_retrieval.cpp) ----------------------------------------
+    bool RefreshRecorderFiles(RetrievalDialog& dialog);
+    bool RetrieveRecorderFile(RetrievalDialog& dialog);
+    bool DumpRecorder(RetrievalDialog& dialog);
+
+private:
+    void ApplyLinkSettings();
+    void AlignPlanWithInstrument();
+    bool ReadDepFile(const std::filesystem::path& path);
+    // The start sequence's steps (doc_deployment.cpp).
+    bool AskDeploymentDetails(bool& startNow);
+    bool OfferPlanSave();
+    bool CheckInstrumentForDeployment();
+    bool CheckRecorderSpace();
+    bool InductiveCouplerTest();
+    bool StartDeployment(bool startNow);
+    void ReconfigurePort();
+    void ReportDeploymentFailure();
+    void WritePcfFile(const std::filesystem::path& depPath);
+
+    SettingsStore& store_;
+    DocumentUserInterface& ui_;
+    DocumentViews* views_;
+    CCmdLineInfo switches_;
+    std::string settingsSection_;
+    std::filesystem::path dataFolder_;
+    PortFactory portFactory_;
+    Clock clock_;
+
+    CConfig plan_;
+    DocumentSettings settings_;
+    link::QueuedMessageSink messages_;
+    link::CTsComm link_;
+
+    std::filesystem::path path_;
+    bool modified_ = false;
+    std::string summary_;
+    std::filesystem::path deployLogPath_;
+
+    // Values of the deployment summary.
+    double batteryVolts_ = 0.0;
+    std::uint64_t recorderFreeBytes_ = 0;
+    int recorderFiles_ = 0;
+    int lastImpedance_ = -1;
+    int couplerTest1_ = -1;
+    int couplerState_ = -1;  // 1 test 1, 2 test 2, 3 both cancelled
+
+    // Disk recording clock and split limit.
+    std::int64_t recordingStart_ = 0;
+    std::int64_t lastFreeSpaceCheck_ = 0;
+    int splitLimit_ = 3600;
+
+    // State flags.
+    bool online_ = false;
+    bool checkMode_ = false;
+    bool listenOnly_ = false;
+    bool diskRecording_ = false;
+    bool resumed_ = false;
+    bool autoStart_ = false;
+    bool messageBoxOpen_ = false;
+};
+
+}  // namespace hydrel::app
