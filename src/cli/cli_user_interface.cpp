@@ -110,6 +110,7 @@ void CliUserInterface::SetProgressText(std::string_view text) {
     } else {
         EndBarLine();
         err_ << kTool << text_ << '\n';
+        lastLine_ = clock_();
     }
 }
 
@@ -135,15 +136,33 @@ void CliUserInterface::CloseProgress() {
     shown_ = false;
 }
 
-void CliUserInterface::Draw() {
-    if (!terminal_ || !shown_) return;
+int CliUserInterface::Percent() const {
     const int span = upper_ - lower_;
-    const int done = span > 0 ? (position_ - lower_) * kBarWidth / span : 0;
-    const int percent = span > 0 ? (position_ - lower_) * kPercent / span : 0;
+    return span > 0 ? static_cast<int>(static_cast<long long>(position_ - lower_) * kPercent / span)
+                    : 0;
+}
+
+void CliUserInterface::Draw() {
+    if (!shown_) return;
+    if (!terminal_) {
+        PrintProgressLine();
+        return;
+    }
+    const int span = upper_ - lower_;
+    const int done =
+        span > 0 ? static_cast<int>(static_cast<long long>(position_ - lower_) * kBarWidth / span)
+                 : 0;
     err_ << '\r' << '[' << std::string(static_cast<std::size_t>(done), '#')
-         << std::string(static_cast<std::size_t>(kBarWidth - done), '.') << "] " << percent << "% "
-         << text_ << "\x1b[K" << std::flush;
+         << std::string(static_cast<std::size_t>(kBarWidth - done), '.') << "] " << Percent()
+         << "% " << text_ << "\x1b[K" << std::flush;
     barDrawn_ = true;
+}
+
+void CliUserInterface::PrintProgressLine() {
+    const Clock::time_point now = clock_();
+    if (now - lastLine_ < kProgressLineInterval) return;
+    err_ << kTool << text_ << ": " << Percent() << "%" << std::endl;
+    lastLine_ = now;
 }
 
 void CliUserInterface::EndBarLine() {

@@ -1,10 +1,13 @@
 #pragma once
 // The boundary to people on a terminal: messages and questions on stderr, questions answered
 // by --yes or from the terminal (or "no" when nobody can answer), a progress bar on stderr
-// when it is a terminal (status lines otherwise), and Ctrl+C as the Cancel button.
+// when it is a terminal (status lines otherwise, with the share done every few seconds, so
+// that a log shows long work moving), and Ctrl+C as the Cancel button.
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -38,9 +41,17 @@ public:
     void SetWaitCursor(bool) override {}
     void SetStatusPane(int, std::string_view) override {}
 
+    using Clock = std::chrono::steady_clock;
+    // Where the time between progress lines comes from (tests set it).
+    void SetClock(std::function<Clock::time_point()> clock) { clock_ = std::move(clock); }
+    // Without a terminal: at most one progress line per this interval.
+    static constexpr std::chrono::seconds kProgressLineInterval{5};
+
 private:
     void Draw();
+    void PrintProgressLine();
     void EndBarLine();
+    int Percent() const;
 
     std::ostream& err_;
     std::istream* in_;
@@ -54,6 +65,8 @@ private:
     int upper_ = 100;
     int step_ = 1;
     int position_ = 0;
+    std::function<Clock::time_point()> clock_ = [] { return Clock::now(); };
+    Clock::time_point lastLine_{};  // when the last status or progress line was written
 };
 
 // While alive, Ctrl+C presses the Cancel button of the CliUserInterface instead of ending the

@@ -14,6 +14,7 @@ namespace {
 constexpr std::string_view kTool = "hydrel-cli: ";
 constexpr std::uint32_t kDefaultBaud = 9600;
 constexpr std::uint32_t kMsPerSecond = 1000;
+constexpr int kDefaultLatencyMs = 8;
 // Asked before command mode ends a measurement the connect has interrupted.
 constexpr std::string_view kMeasuringQuestion =
     "The instrument is measuring.\rStop the measurement and enter command mode?";
@@ -35,6 +36,10 @@ bool InstrumentSession::Prepare(const InstrumentOptions& options, Streams& io, s
     link_ = std::make_unique<link::CTsComm>(platform::MakeTransport(*transport));
     link::CTsComm& link = *link_;
     link.SetPortName(transport->openName);
+    // The program's default port options, applied when the port opens: a short latency on a
+    // USB adapter for the question-and-answer traffic, RTS low.
+    link.Port()->SetLatencyTimer(kDefaultLatencyMs);
+    link.Port()->SetRtsControl(false);
     link.SetUserInterface(ui_.get());
     // The commands print the error text themselves, once, when they fail.
     link.SetShowErrors(false);

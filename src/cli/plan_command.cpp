@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "config/deployment_file.h"
+#include "config/plan_budget_warnings.h"
 #include "config/plan_fields.h"
 #include "config/plan_number_format.h"
 
@@ -211,6 +212,19 @@ void PrintNotices(std::ostream& err, const std::vector<std::string>& notices) {
     for (const std::string& notice : notices) err << "note:\n" << AsLines(notice, "  ") << '\n';
 }
 
+// Every given value the plan does not keep as given, so that nothing changes without a word.
+void PrintChanges(std::ostream& err, const std::vector<PlanChange>& changes) {
+    for (const PlanChange& change : changes) {
+        err << "note: " << change.name << '=' << change.given << " became " << change.now << ": "
+            << change.reason << '\n';
+    }
+}
+
+void PrintBudgetWarnings(std::ostream& err, const CConfig& plan) {
+    for (const std::string& warning : PlanBudgetWarnings(plan))
+        err << "warning: " << warning << '\n';
+}
+
 bool Load(const std::string& file, CConfig& plan, Streams& io) {
     // The tool edits the timing counts too, so it keeps a plan's hardware mode.
     const DeploymentFileResult loaded = LoadDeploymentFile(file, plan, {.keepHardwareMode = true});
@@ -232,6 +246,7 @@ int EditAndSave(const std::string& file, CConfig& plan, const Edits& edits, Stre
         return kExitUsage;
     }
     PrintNotices(io.err, outcome.notices);
+    PrintChanges(io.err, outcome.changes);
     if (outcome.result < 0) {
         io.err << kTool << ": the plan has an error and was not saved:\n"
                << AsLines(plan.ValidationMessage(), "  ") << '\n';
@@ -239,6 +254,7 @@ int EditAndSave(const std::string& file, CConfig& plan, const Edits& edits, Stre
     }
     if (outcome.result > 0)
         io.err << "warning:\n" << AsLines(plan.ValidationMessage(), "  ") << '\n';
+    PrintBudgetWarnings(io.err, plan);
     const DeploymentFileResult saved = SaveDeploymentFile(file, plan);
     if (!saved.ok()) {
         io.err << kTool << ": " << saved.detail << '\n';
@@ -312,6 +328,7 @@ int Show(std::span<const std::string> args, Streams& io) {
         PrintJson(io.out, files[0], plan, result, notices);
     } else {
         PrintNotices(io.err, notices);
+        PrintBudgetWarnings(io.err, plan);
         PrintText(io.out, files[0], plan, result);
     }
     return result < 0 ? kExitFailure : kExitOk;

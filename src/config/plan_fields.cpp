@@ -683,47 +683,4 @@ std::string_view PowerLevelText(int level) {
     return kPowerChoices[static_cast<std::size_t>(level)].shown;
 }
 
-void ApplyPageStoreRules(CConfig& plan) {
-    if (plan.IsOn(kRawMagnetometer)) {
-        plan.Set(kCompassUpdateRate, 1);
-        plan.Set(kImmEnabled, 0);
-    }
-    const auto packs = BatteryPacks(plan.Type());
-    const int pack = plan.Get(kBatteryPack);
-    if (pack >= 0 && pack < static_cast<int>(packs.size()) &&
-        !IsUserDefinedPack(plan.Type(), pack)) {
-        plan.Set(kBatteryCapacity, packs[static_cast<std::size_t>(pack)].capacity);
-    }
-}
-
-PlanEditOutcome EditPlan(CConfig& plan,
-                         std::span<const std::pair<std::string, std::string>> edits) {
-    PlanEditOutcome outcome;
-    for (const auto& [name, value] : edits) {
-        const PlanField* field = FindPlanField(name);
-        if (field == nullptr) {
-            outcome.error = "unknown setting '" + name + "'";
-            return outcome;
-        }
-        const std::string locked = field->locked(plan);
-        if (!locked.empty()) {
-            outcome.error = name + " " + locked;
-            return outcome;
-        }
-        const std::string error = field->apply(plan, value, outcome.notices);
-        if (!error.empty()) {
-            outcome.error = name + " " + error + ", not '" + value + "'";
-            return outcome;
-        }
-    }
-    ApplyPageStoreRules(plan);
-    // The pages recompute after every edit; the corrections of one run (intervals raised for
-    // the modem or the sensors) reach the derived timing in the next.
-    plan.Recompute();
-    outcome.notices.insert(outcome.notices.end(), plan.Notices().begin(), plan.Notices().end());
-    outcome.result = plan.Recompute();
-    outcome.notices.insert(outcome.notices.end(), plan.Notices().begin(), plan.Notices().end());
-    return outcome;
-}
-
 }  // namespace hydrel

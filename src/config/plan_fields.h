@@ -41,14 +41,24 @@ std::string_view PlanPageTitle(PlanPage page);
 // The power level names of the Hardware page: "HIGH", "HIGH -", "LOW +", "LOW".
 std::string_view PowerLevelText(int level);
 
+// A value an edit stored that the plan holds differently once every edit is done.
+struct PlanChange {
+    std::string name;    // the setting, e.g. "compass-update-rate"
+    std::string given;   // as its edit stored it, in the form the field shows ("9999")
+    std::string now;     // as the plan holds it ("600")
+    std::string reason;  // the page rule, the validation or the later edit that changed it
+};
+
 struct PlanEditOutcome {
     std::string error;                 // an edit that was refused; the plan is then unusable
     std::vector<std::string> notices;  // the program's notices, in order
+    std::vector<PlanChange> changes;   // given values the plan does not keep, in edit order
     int result = kPlanValid;           // of the final Recompute
 };
 
-// Applies NAME=VALUE edits in order, then the pages' store rules, and recomputes until the
-// derived timing reflects the validation's corrections.
+// Applies NAME=VALUE edits in order, each as one edit of a planning page: the field, the pages'
+// store rules, a Recompute. One call with several edits thus gives the plan that the same edits
+// in several calls give. A last Recompute lets the derived timing reflect the corrections.
 PlanEditOutcome EditPlan(CConfig& plan, std::span<const std::pair<std::string, std::string>> edits);
 
 // `text` as a JSON string literal, quotes included.

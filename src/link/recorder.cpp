@@ -473,8 +473,11 @@ bool CRecorder::Transfer(std::uint64_t start, std::uint64_t end, TransferSink& d
         ranges = {{start, end}};
     }
     std::uint64_t total = 0;
+    // A range that does not wrap may start anywhere, the instrument's tables included (a raw
+    // dump of the memory); a wrapped file lies in the data area. Nothing goes past the end.
+    const std::uint64_t lowest = end < start ? kRecorderDataStart : 0;
     for (const AddressRange& r : ranges) {
-        const bool valid = r.from <= r.to && r.from >= kRecorderDataStart && r.to <= recorderEnd;
+        const bool valid = r.from <= r.to && r.from >= lowest && r.to <= recorderEnd;
         if (!valid) {
             Fail(kErrDataReadFailed, kTagReadData);
             link_.ShowError();
@@ -621,7 +624,12 @@ int CRecorder::DownloadFile(int index, bool split, bool headerEachPart,
     if (!FatEntryPlausible(entry, recorderEnd)) return 0;
     if (entry.end <= entry.start && IsSdCardInstrument(link_.Conf())) return 0;
     const std::uint64_t size = FatFileSize(entry, recorderEnd);
-    if (!slots_[static_cast<std::size_t>(index)].configLoaded && !ReadFileConfig(index)) return -1;
+    // A text file (the system log) has no configuration stored with it: it is saved as the
+    // plain text it is, and never gets a configuration head.
+    const bool textFile = entry.Type() == kFatTypeText;
+    if (!textFile && !slots_[static_cast<std::size_t>(index)].configLoaded &&
+        !ReadFileConfig(index))
+        return -1;
 
     const std::uint64_t partSize = split ? DownloadPartSize(maximumPartBytes) : size;
     const std::uint64_t parts = split ? DownloadPartCount(size, partSize) : 1;
@@ -629,7 +637,8 @@ int CRecorder::DownloadFile(int index, bool split, bool headerEachPart,
     const std::string name = slots_[static_cast<std::size_t>(index)].name;
     const bool systemLog = name.find(kSystemLogName) != std::string::npos &&
                            name.find(kTextExtension) != std::string::npos;
-    const bool headerFirst = multiple || !systemLog;
+    const bool headerFirst = !textFile && (multiple || !systemLog);
+    const bool headerEach = !textFile && multiple && headerEachPart;
     if (multiple && link_.ShowErrors()) {
         const std::filesystem::path first = DownloadPartPath(path, 1);
         std::error_code error;
@@ -657,7 +666,7 @@ int CRecorder::DownloadFile(int index, bool split, bool headerEachPart,
         const std::filesystem::path partial = PartialPath(target);
         PartFile file(partial);
         if (!file.Open()) return fail(ErrorReason(kErrRecorderReadFailed) + "\r" + file.Error());
-        if ((part == 1 && headerFirst) || (multiple && headerEachPart)) {
+        if ((part == 1 && headerFirst) || headerEach) {
             if (!file.Write(header.data(), header.size()))
                 return fail(ErrorReason(kErrRecorderReadFailed) + "\r" + file.Error());
         }

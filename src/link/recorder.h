@@ -103,7 +103,9 @@ public:
 
     // Transfers [start, end) in blocks of half the buffer size with "DC" (with `crcCheck` each
     // block's CRC is tested). An end below the start is a wrapped file: start to the recorder's
-    // end, then on from the data area's start.
+    // end, then on from the data area's start. A range that does not wrap may lie anywhere in
+    // the recorder, so a raw dump can read from 0 (with the FAT) or from 0x2A00 (past it); no
+    // range reaches past the recorder's end.
     bool ReadData(std::uint64_t start, std::uint64_t end, TransferSink& destination, bool crcCheck,
                   bool closeProgress, std::uint64_t* transferred = nullptr);
     // The same with "RD", for instruments without CRC reads: one command per range.

@@ -141,8 +141,16 @@ void CTerminal::TypedText(std::string_view utf8) {
     for (const std::uint8_t byte : Latin1FromUtf8(utf8)) TypedCharacter(byte);
 }
 
-void CTerminal::SendTerminalCommand(std::string_view text) {
-    WriteToPort(CommandBytes(text, hexCommands_.load()));
+bool CTerminal::SendTerminalCommand(std::string_view text) {
+    const std::optional<TerminalBytes> bytes = CommandBytes(text, hexCommands_.load());
+    if (!bytes) {
+        link_.Ui().MessageBox(
+            "\"" + WithoutLineEnd(std::string(text)) + "\"" + std::string(kTextTerminalNotHex),
+            MessageButtons::kOk);
+        return false;
+    }
+    WriteToPort(*bytes);
+    return true;
 }
 
 bool CTerminal::SendBreak() {

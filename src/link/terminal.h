@@ -41,6 +41,9 @@ inline constexpr std::string_view kTextTerminalBreakFailed =
 inline constexpr std::string_view kTextTerminalFileNotFound = "File not found.";
 inline constexpr std::string_view kTextTerminalFileNotSent = "\rThe file was not sent whole.";
 inline constexpr std::string_view kTextTerminalLogFailed = "Failed to open file!";
+// After the refused line, in quotes.
+inline constexpr std::string_view kTextTerminalNotHex =
+    "\ris not a line of hexadecimal bytes: nothing was sent.";
 inline constexpr std::string_view kTextTerminalConnected = "Connected";
 inline constexpr std::string_view kTextTerminalDisconnected = "Disconnected";
 // The status pane the terminal writes its state to.
@@ -75,8 +78,9 @@ public:
     void TypedCharacter(std::uint8_t character);
     // Typed text (UTF-8), character by character as single-byte characters.
     void TypedText(std::string_view utf8);
-    // A command line, by the hex-commands setting; no line end is added.
-    void SendTerminalCommand(std::string_view text);
+    // A command line, by the hex-commands setting; no line end is added. A hex line that is not
+    // hexadecimal is refused with a message and nothing of it is sent; false then.
+    bool SendTerminalCommand(std::string_view text);
     // Lets the line go quiet, then breaks into the instrument (hardware break or soft break by
     // the link's wake-up method). False after the failure message.
     bool SendBreak();

@@ -10,6 +10,10 @@ int HexValue(char c) {
     return -1;
 }
 
+// Separators a hex command line may hold between its digits (a command file's lines end in
+// CR LF).
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
 // Length of the valid UTF-8 sequence at `at`, with its code point in `value` and whether that
 // lies beyond Latin-1; 0 when the bytes there are no valid sequence.
 std::size_t Latin1Sequence(std::string_view text, std::size_t at, std::uint32_t* value,
@@ -43,12 +47,15 @@ std::size_t Latin1Sequence(std::string_view text, std::size_t at, std::uint32_t*
 
 }  // namespace
 
-TerminalBytes HexCommandBytes(std::string_view text) {
+std::optional<TerminalBytes> HexCommandBytes(std::string_view text) {
     TerminalBytes bytes;
     int high = -1;
     for (const char c : text) {
         const int digit = HexValue(c);
-        if (digit < 0) continue;
+        if (digit < 0) {
+            if (IsBlank(c)) continue;
+            return std::nullopt;
+        }
         if (high < 0) {
             high = digit;
             continue;
@@ -68,8 +75,9 @@ TerminalBytes TextCommandBytes(std::string_view text) {
     return bytes;
 }
 
-TerminalBytes CommandBytes(std::string_view text, bool hexCommands) {
-    return hexCommands ? HexCommandBytes(text) : TextCommandBytes(text);
+std::optional<TerminalBytes> CommandBytes(std::string_view text, bool hexCommands) {
+    if (hexCommands) return HexCommandBytes(text);
+    return TextCommandBytes(text);
 }
 
 TerminalBytes Latin1FromUtf8(std::string_view text) {

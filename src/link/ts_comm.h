@@ -179,7 +179,9 @@ protected:
                       std::chrono::system_clock::time_point received) override {
         online_.ProcessBlock(data, size, received);
     }
-    // Called when AdoptConfiguration has taken a new user record: the record objects follow.
+    // Called when a connect has read the instrument's configuration and when AdoptConfiguration
+    // has taken a new user record: the record objects follow, so that online records are
+    // decoded with the analog inputs, sound speed and velocity scale in force.
     virtual void PrepareRecordObjects() { online_.PrepareRecordObjects(); }
 
 private:
@@ -201,6 +203,8 @@ private:
                   bool withConfErr);
     bool ConnectInCommandMode();
     bool ConnectForRetrieval();
+    // Beams and cells of the records `conf` describes, then the record objects.
+    void TakeRecordGeometry(const CTsConf& conf);
     enum class FileConfiguration { kNoFiles, kUnreadable, kRead };
     // The configuration records of the newest recorder file.
     FileConfiguration ReadNewestFileConfiguration(config::ConfigSetBytes& records);

@@ -50,14 +50,19 @@ bool CTsComm::AdoptConfiguration(CTsConf& planned, int plannedFrequencyKhz) {
     const UserRecord& user = planned.User();
     if (!HasRecordHeader(user, kUserId, kUserBytes)) return false;
     conf_.User() = user;
+    TakeRecordGeometry(planned);
+    return true;
+}
 
+void CTsComm::TakeRecordGeometry(const CTsConf& conf) {
     const bool moreBeams =
         type_ == InstrumentType::Microla || type_ == InstrumentType::Wavo ||
-        (type_ == InstrumentType::Cirrova && (planned.ModeTestWord() & kModeTestFourBeams) == 0);
-    beams_ = moreBeams ? planned.Beams() : std::min<int>(planned.Beams(), kMaxBeamsUsual);
-    cells_ = planned.Cells();
+        (type_ == InstrumentType::Cirrova && (conf.ModeTestWord() & kModeTestFourBeams) == 0);
+    // A record without beams or cells (a damaged or foreign user record) keeps the last ones.
+    if (conf.Beams() > 0)
+        beams_ = moreBeams ? conf.Beams() : std::min<int>(conf.Beams(), kMaxBeamsUsual);
+    if (conf.Cells() > 0) cells_ = conf.Cells();
     PrepareRecordObjects();
-    return true;
 }
 
 bool CTsComm::CheckAdoption(CTsConf& planned, int plannedFrequencyKhz) {

@@ -90,6 +90,8 @@ bool CTsComm::Connect(bool retrieve) {
         ok = ConnectForRetrieval();
     }
     if (!ok) return fail(0, {});
+    // Records that arrive from now on are decoded with the configuration just read.
+    if (configLoaded_) TakeRecordGeometry(conf_);
 
     Ui().CloseProgress();
     Ui().Repaint();

@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/latency_timer.h"
+
 namespace hydrel::platform {
 
 // Last-error codes with fixed numbers: the link's error handling compares against them.
@@ -129,6 +131,21 @@ public:
     virtual bool SendBreak(std::uint32_t durationMs) = 0;
     virtual bool SetDtr(bool on) = 0;
     virtual bool SetRts(bool on) = 0;
+
+    // The port options the program's settings hand over, kept across Close and Open.
+    //
+    // The latency timer of a USB serial adapter (ms, clamped to 1-255; 0 leaves the adapter's
+    // own). Written at once when the stream has a name, and again at every Open. Only a
+    // serial port of the FTDI kind has one; the others succeed without doing anything. A
+    // refusal (no right to write it) fails this call but never an Open: it is timing only.
+    virtual bool SetLatencyTimer(int latencyMs) = 0;
+    // How the latest latency write went.
+    virtual LatencyResult LatencyTimerResult() const = 0;
+    // RTS control: on raises RTS while the port is configured without the hardware handshake
+    // (which drives RTS itself); off keeps it low. Applied at once when open and at every
+    // Configure.
+    virtual bool SetRtsControl(bool on) = 0;
+    virtual bool RtsControl() const = 0;
 
     // Lets ReadWait wait for data (event modes above). `characters` gives the event character
     // of mode 2 (its first byte). Raises DTR and discards pending bytes.

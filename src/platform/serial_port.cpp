@@ -87,17 +87,8 @@ long CSerialPort::ZeroRead() {
     return HungUp() ? -1 : 0;
 }
 
-bool CSerialPort::SetLatencyTimer(int latencyMs) {
-    const LatencyResult result = WriteLatencyTimer(PortName(), latencyMs, sysfsRoot_);
-    switch (result.outcome) {
-        case LatencyOutcome::kSet:
-        case LatencyOutcome::kNotFtdi:  // other adapters have no such timer: nothing to do
-            return Succeed();
-        case LatencyOutcome::kRefused:
-        case LatencyOutcome::kFailed:
-            break;
-    }
-    return Fail(static_cast<std::uint32_t>(result.error));
+LatencyResult CSerialPort::WriteLatency(const std::string& name, int latencyMs) {
+    return WriteLatencyTimer(name, latencyMs, sysfsRoot_);
 }
 
 }  // namespace hydrel::platform

@@ -15,10 +15,6 @@ public:
     CSerialPort() = default;
     ~CSerialPort() override;
 
-    // Writes the latency timer of the USB serial adapter (FTDI kind) behind this port's name.
-    // True when written, and also when the port is of another kind (nothing to set). False,
-    // with the error in LastError(), when the adapter refused (no right to write) or failed.
-    bool SetLatencyTimer(int latencyMs);
     // Where the device tree is read and written; tests point it at a folder of their own.
     void SetSysfsRoot(std::filesystem::path root) { sysfsRoot_ = std::move(root); }
 
@@ -32,6 +28,8 @@ protected:
     bool DeviceSupportsBreak() const override { return true; }
     bool SetBreakState(bool on) override;
     bool SetModemLine(ModemLine line, bool on) override;
+    // The USB serial adapter (FTDI kind) behind the device, through its sysfs file.
+    LatencyResult WriteLatency(const std::string& name, int latencyMs) override;
     int HangupError() const override;
     long ZeroRead() override;
 

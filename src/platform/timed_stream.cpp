@@ -62,6 +62,8 @@ bool TimedStream::Open(const std::string& name) {
         CloseDevice();
         return Fail(code);
     }
+    // The adapter forgets its latency when it is plugged in again, so every Open sets it.
+    ApplyLatency(name);
     return Succeed();
 }
 
@@ -112,12 +114,13 @@ bool TimedStream::ConfigureLocked(const LineSettings& requested, std::uint32_t r
         applied.flowControl = line_.flowControl;
     }
     if (!ApplyLineSettings(applied)) return FailWithErrno();
-    // DTR is on while the port is configured; RTS is off unless the handshake drives it.
+    // DTR is on while the port is configured; RTS follows the RTS control unless the
+    // handshake drives it.
     // Lines without modem control (pseudo-terminals, TCP) simply lack them.
     SetModemLine(ModemLine::kDtr, true);
-    if (applied.flowControl != kFlowHardware) SetModemLine(ModemLine::kRts, false);
-    const std::uint32_t multiplier = ByteTimeMs(requested.baudRate);
     std::lock_guard settings(settingsMutex_);
+    if (applied.flowControl != kFlowHardware) SetModemLine(ModemLine::kRts, rtsControl_);
+    const std::uint32_t multiplier = ByteTimeMs(requested.baudRate);
     line_ = requested;
     readTimeouts_.multiplier = multiplier;
     readTimeouts_.constant = readConstantMs;
@@ -390,6 +393,51 @@ bool TimedStream::SetRts(bool on) {
     std::shared_lock lock(device_);
     if (!Usable()) return false;
     return SetModemLine(ModemLine::kRts, on) ? Succeed() : FailWithErrno();
+}
+
+LatencyResult TimedStream::WriteLatency(const std::string&, int) {
+    return {LatencyOutcome::kNotFtdi, 0};
+}
+
+bool TimedStream::ApplyLatency(const std::string& name) {
+    int latency = 0;
+    {
+        std::lock_guard settings(settingsMutex_);
+        latency = latencyMs_;
+    }
+    const LatencyResult result = latency > 0 && !name.empty()
+                                     ? WriteLatency(name, latency)
+                                     : LatencyResult{LatencyOutcome::kNotFtdi, 0};
+    std::lock_guard settings(settingsMutex_);
+    latencyResult_ = result;
+    return result.outcome == LatencyOutcome::kSet || result.outcome == LatencyOutcome::kNotFtdi;
+}
+
+bool TimedStream::SetLatencyTimer(int latencyMs) {
+    {
+        std::lock_guard settings(settingsMutex_);
+        latencyMs_ = latencyMs > 0 ? ClampLatency(latencyMs) : 0;
+    }
+    if (ApplyLatency(PortName())) return Succeed();
+    return Fail(static_cast<std::uint32_t>(LatencyTimerResult().error));
+}
+
+LatencyResult TimedStream::LatencyTimerResult() const {
+    std::lock_guard settings(settingsMutex_);
+    return latencyResult_;
+}
+
+bool TimedStream::SetRtsControl(bool on) {
+    std::shared_lock lock(device_);
+    std::lock_guard settings(settingsMutex_);
+    rtsControl_ = on;
+    if (!DeviceOpen() || closing_ || line_.flowControl == kFlowHardware) return Succeed();
+    return SetModemLine(ModemLine::kRts, on) ? Succeed() : FailWithErrno();
+}
+
+bool TimedStream::RtsControl() const {
+    std::lock_guard settings(settingsMutex_);
+    return rtsControl_;
 }
 
 bool TimedStream::EnableCommEvent(std::uint8_t eventMode, std::uint8_t stampMode,

@@ -54,6 +54,10 @@ public:
     bool SendBreak(std::uint32_t durationMs) final;
     bool SetDtr(bool on) final;
     bool SetRts(bool on) final;
+    bool SetLatencyTimer(int latencyMs) final;
+    LatencyResult LatencyTimerResult() const final;
+    bool SetRtsControl(bool on) final;
+    bool RtsControl() const final;
 
     bool EnableCommEvent(std::uint8_t eventMode, std::uint8_t stampMode,
                          const std::uint8_t* characters, std::size_t count) final;
@@ -114,6 +118,9 @@ protected:
     virtual bool DeviceSupportsBreak() const = 0;
     virtual bool SetBreakState(bool on) = 0;
     virtual bool SetModemLine(ModemLine line, bool on) = 0;
+    // Writes the latency timer of the adapter behind the device `name`. Transports without
+    // such an adapter have none to set.
+    virtual LatencyResult WriteLatency(const std::string& name, int latencyMs);
     // Makes every wait in progress look at its ticket again. Called without the device lock.
     virtual void SignalWake() = 0;
 
@@ -137,6 +144,8 @@ private:
     bool WriteLocked(const std::uint8_t* buffer, std::size_t count, std::size_t* bytesWritten,
                      const WakeTicket& ticket);
     bool EndWait(WaitResult result);
+    // Writes the stored latency for `name` and keeps the outcome; true unless it failed.
+    bool ApplyLatency(const std::string& name);
     void StampReceiveTime();
     void WakeReaders();
     void WakeWriters();
@@ -158,6 +167,9 @@ private:
     WriteTimeouts writeTimeouts_;
     std::chrono::system_clock::time_point receiveTime_{};
     std::uint8_t eventCharacter_ = 0;
+    int latencyMs_ = 0;  // 0: the adapter keeps its own
+    LatencyResult latencyResult_{LatencyOutcome::kNotFtdi, 0};
+    bool rtsControl_ = false;
 
     std::atomic<bool> commEventRunning_{false};
     std::atomic<std::uint8_t> eventMode_{kEventAnyCharacter};

@@ -82,6 +82,11 @@ public:
     // Records a generated deployment of `records` velocity records with the configuration in
     // force, as if the instrument had measured that long.
     bool FillRecorder(std::size_t records, std::string* error);
+    // Stores the instrument's system log, a text file "SYSLOG" (shown as SYSLOG.TXT) with a
+    // line per event since power-up, as the firmware keeps it beside the deployments.
+    bool AddSystemLog(std::string* error);
+    // The text AddSystemLog stores.
+    std::string SystemLogText() const;
 
     static constexpr std::size_t kNoLimit = static_cast<std::size_t>(-1);
 

@@ -1,6 +1,7 @@
 // The command table of the simulated instrument and what each command does.
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "config/config_records.h"
@@ -392,7 +393,7 @@ void Instrument::OnDataCrc(const Command& c) {
         Refuse(c, "firmware reads without CRC");
         return;
     }
-    if (!recorder_.IsDataRange(from, to) || to - from > kMaxCrcBlock) {
+    if (!recorder_.IsMemoryRange(from, to) || to - from > kMaxCrcBlock) {
         Refuse(c, "address out of range");
         return;
     }
@@ -410,7 +411,7 @@ void Instrument::OnDataCrc(const Command& c) {
 void Instrument::OnDataPlain(const Command& c) {
     const std::uint64_t from = ReadU32(c.args.data());
     const std::uint64_t to = ReadU32(c.args.data() + 4);
-    if (!recorder_.IsDataRange(from, to)) {
+    if (!recorder_.IsMemoryRange(from, to)) {
         Refuse(c, "address out of range");
         return;
     }
@@ -492,6 +493,29 @@ bool Instrument::FillRecorder(std::size_t records, std::string* error) {
     GenerateRecords(conf_, o, [this](const std::uint8_t* data, std::size_t size) {
         recorder_.Append(data, size);
     });
+    recorder_.CloseFile();
+    return true;
+}
+
+std::string Instrument::SystemLogText() const {
+    constexpr std::uint64_t kBytesPerMegabyte = 1048576;
+    const CSystemTime start = rtcBase_;
+    char stamp[64];
+    std::snprintf(stamp, sizeof stamp, "%04u-%02u-%02u %02u:%02u:%02u", start.wYear, start.wMonth,
+                  start.wDay, start.wHour, start.wMinute, start.wSecond);
+    const std::string at(stamp);
+    return at + " Power up, firmware " + options_.firmware + "\r\n" + at + " Recorder " +
+           std::to_string(recorder_.EndAddress() / kBytesPerMegabyte) + " MB\r\n" + at +
+           " Battery " + std::to_string(options_.batteryMillivolts) + " mV\r\n";
+}
+
+bool Instrument::AddSystemLog(std::string* error) {
+    const std::string text = SystemLogText();
+    if (!recorder_.StartFile("SYSLOG", Recorder::kTypeText, {}, false)) {
+        if (error) *error = "the recorder's file table is full";
+        return false;
+    }
+    recorder_.Append(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     recorder_.CloseFile();
     return true;
 }

@@ -79,6 +79,10 @@ bool Preload(const SimCommandLine& cl, Instrument& instrument) {
         std::cerr << "hydrel-sim: " << error << "\n";
         return false;
     }
+    if (cl.systemLog && !instrument.AddSystemLog(&error)) {
+        std::cerr << "hydrel-sim: " << error << "\n";
+        return false;
+    }
     return true;
 }
 

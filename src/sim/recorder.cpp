@@ -123,6 +123,9 @@ void Recorder::WriteBytes(std::uint64_t address, const std::uint8_t* data, std::
 }
 
 void Recorder::Read(std::uint64_t from, std::size_t size, std::uint8_t* out) const {
+    const std::uint64_t first = from;
+    std::uint8_t* const start = out;
+    const std::size_t total = size;
     while (size > 0) {
         const std::uint64_t pageNo = from / kPageBytes;
         const std::size_t offset = static_cast<std::size_t>(from % kPageBytes);
@@ -137,10 +140,16 @@ void Recorder::Read(std::uint64_t from, std::size_t size, std::uint8_t* out) con
         out += n;
         size -= n;
     }
+    // The table is kept apart from the pages; it lies at the start of the memory.
+    if (first < protocol::kFatBytes) {
+        const auto fat = Fat();
+        const std::size_t n = std::min<std::size_t>(total, protocol::kFatBytes - first);
+        std::memcpy(start, fat.data() + first, n);
+    }
 }
 
-bool Recorder::IsDataRange(std::uint64_t from, std::uint64_t to) const {
-    return from >= kRecorderDataStart && from < to && to <= end_;
+bool Recorder::IsMemoryRange(std::uint64_t from, std::uint64_t to) const {
+    return from < to && to <= end_;
 }
 
 std::array<std::uint8_t, protocol::kFatBytes> Recorder::Fat() const {
@@ -165,6 +174,8 @@ std::array<std::uint8_t, protocol::kFatBytes> Recorder::Fat() const {
 
 std::optional<config::ConfigSetBytes> Recorder::FileConfig(std::size_t slot) const {
     if (slot >= entries_.size() || !entries_[slot].used) return std::nullopt;
+    // A text file (the system log) is stored without a configuration.
+    if ((entries_[slot].status >> kStatusTypeShift) == kTypeText) return std::nullopt;
     return entries_[slot].config;
 }
 

@@ -49,10 +49,11 @@ public:
     std::array<std::uint8_t, protocol::kFatBytes> Fat() const;
     // The configuration stored with the file of a FAT slot; nullopt for an unused slot.
     std::optional<config::ConfigSetBytes> FileConfig(std::size_t slot) const;
-    // Copies recorder memory [from, from + size); never-written memory reads as 0xFF.
+    // Copies recorder memory [from, from + size); never-written memory reads as 0xFF. The
+    // memory starts with the instrument's tables, the FAT first, as a raw dump shows them.
     void Read(std::uint64_t from, std::size_t size, std::uint8_t* out) const;
-    // Whether [from, to) is a readable range of the data area.
-    bool IsDataRange(std::uint64_t from, std::uint64_t to) const;
+    // Whether [from, to) is a readable range of the memory (the tables included).
+    bool IsMemoryRange(std::uint64_t from, std::uint64_t to) const;
 
 private:
     static constexpr std::size_t kPageBytes = 65536;

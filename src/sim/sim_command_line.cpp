@@ -241,6 +241,8 @@ bool ParseServe(Parser& p, SimCommandLine& out) {
             std::size_t n = 0;
             if (!p.Number(option, n, 1, kMaxRecords)) return false;
             out.records = n;
+        } else if (option == "--system-log") {
+            out.systemLog = true;
         } else if (option == "--pace") {
             out.pace = true;
         } else if (option == "--log") {
@@ -381,6 +383,7 @@ Recorder:
   --recorder FILE...    preload recorder files: data files that begin with the 784-byte
                         configuration head (as hydrel-sim make-file writes them)
   --records N           add a generated deployment of N records
+  --system-log          add the instrument's system log, a text file (SYSLOG.TXT)
   --recorder-size MIB   size of the internal recorder in MiB (4)
 
 Instrument:

@@ -24,6 +24,7 @@ struct SimCommandLine {
     std::optional<std::uint16_t> tcpPort;
     std::vector<std::string> recorderFiles;
     std::optional<std::size_t> records;
+    bool systemLog = false;  // a system log text file after the preloaded files
     bool pace = false;
     std::string logPath;
     InstrumentOptions instrument;

@@ -245,5 +245,33 @@ TEST_F(PlanCommand, SettingsApplyInOrderAndQuantiseTheLoad) {
     EXPECT_TRUE(Contains(json.out, "\"start-time\": \"2025-06-01 08:00:00\""));
 }
 
+TEST_F(PlanCommand, ValuesChangedOnTheWayAreNamedWithTheirReason) {
+    const Outcome created =
+        RunCli({"plan", "new", file_, "diagnostics-interval=0:00", "compass-update-rate=9999",
+                "battery-pack=other", "battery-capacity=0"});
+    ASSERT_EQ(created.code, kExitOk) << created.err;
+    EXPECT_TRUE(Contains(created.err, "note: diagnostics-interval=0:00 became 10:00: diagnostics"))
+        << created.err;
+    EXPECT_TRUE(Contains(created.err, "note: compass-update-rate=9999 became 600: the compass"));
+    EXPECT_TRUE(Contains(created.err, "note: battery-capacity=0 became 1: a capacity"));
+    EXPECT_TRUE(Contains(created.err, "warning: the plan needs 3888 % of the battery capacity"));
+    EXPECT_TRUE(Contains(RunCli({"plan", "show", file_}).err, "warning: the plan needs 3888 %"));
+
+    const Outcome kept = RunCli({"plan", "set", file_, "battery-capacity=50"});
+    EXPECT_EQ(kept.code, kExitOk);
+    EXPECT_EQ(kept.err, "");
+}
+
+TEST_F(PlanCommand, OneCommandGivesThePlanOfSeveral) {
+    const std::string apart = (dir_ / "apart.dep").string();
+    ASSERT_EQ(RunCli({"plan", "new", apart, "raw-magnetometer=on"}).code, kExitOk);
+    ASSERT_EQ(RunCli({"plan", "set", apart, "imm=on"}).code, kExitOk);
+    const Outcome together = RunCli({"plan", "new", file_, "raw-magnetometer=on", "imm=on"});
+    ASSERT_EQ(together.code, kExitOk);
+    EXPECT_TRUE(Contains(together.err, "note: raw-magnetometer=on became off: changed by imm=on"));
+    std::ifstream in(apart, std::ios::binary);
+    EXPECT_EQ(Bytes(), std::string(std::istreambuf_iterator<char>(in), {}));
+}
+
 }  // namespace
 }  // namespace hydrel::cli

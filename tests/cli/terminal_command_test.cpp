@@ -55,10 +55,13 @@ TEST(TerminalCommand, ACommandLineGoesOutInUpperCaseAndTheAnswerIsShownAndLogged
 TEST(TerminalCommand, HexCommandsAndTheHexDump) {
     SimulatedInstrument sim;
     ASSERT_FALSE(sim.Device().empty());
-    // "i D" as hex bytes: 0x49 0x44 ("ID"); the z is no digit.
-    const CliRun run =
-        RunTerminal({"--port", sim.Device(), "--hex", "--binary", "--wait", "300"}, "49 z44\n");
+    // A line that is no hex is refused whole; then "ID" as hex bytes: 0x49 0x44.
+    const CliRun run = RunTerminal({"--port", sim.Device(), "--hex", "--binary", "--wait", "300"},
+                                   "zz 1g\n49 44\n");
     EXPECT_EQ(run.exitCode, kExitOk) << run.out;
+    EXPECT_TRUE(Has(run.out, "\"zz 1g\"\nis not a line of hexadecimal bytes: nothing was sent."))
+        << run.out;
+    EXPECT_FALSE(Has(run.out, " 01 ")) << run.out;  // nothing of it reached the instrument
     // "HYQ 2417" in the dump: hex bytes first, the characters at column 52.
     EXPECT_TRUE(Has(run.out, " 48 59 51 20 32 34 31 37")) << run.out;
     EXPECT_TRUE(Has(run.out, "HYQ 2417")) << run.out;

@@ -38,6 +38,24 @@ TEST(Download, FileIsByteIdenticalWithTheConfigurationHead) {
     EXPECT_FALSE(std::filesystem::exists(PartialPath(path)));
 }
 
+TEST(Download, SystemLogIsSavedAsItsPlainText) {
+    RecorderBench bench;
+    bench.AddFile("DEP001", Pattern(3000, 2));
+    ASSERT_TRUE(bench.instrument.With([](sim::Instrument& i) { return i.AddSystemLog(nullptr); }));
+    const std::string text =
+        bench.instrument.With([](sim::Instrument& i) { return i.SystemLogText(); });
+    bench.ConnectInCommandMode();
+    ASSERT_EQ(bench.recorder.LoadFileList(), 2);
+    EXPECT_EQ(bench.recorder.Slot(1).name, "SYSLOG.TXT");
+    TempFolder folder;
+    const auto path = folder.path / "syslog.txt";
+    // Asked for a head in every part: a text file has none to carry.
+    ASSERT_EQ(bench.recorder.DownloadFile(1, true, true, 1 << 20, path, true), 1)
+        << bench.link.ErrorText();
+    const Bytes file = ReadWholeFile(path);
+    EXPECT_EQ(std::string(file.begin(), file.end()), text);
+}
+
 TEST(Download, BadBlockCrcsAreRetriedUpToThreeAttempts) {
     // The probe is block answer 1, the first data block 2: the second data block is hit,
     // once, twice in a row, or on every attempt.
@@ -103,6 +121,29 @@ TEST(Download, RangeOutsideTheRecorderIsNotRequested) {
     EXPECT_FALSE(bench.recorder.ReadData(end - 16, end + 4096, sink, true, true));
     EXPECT_EQ(bench.link.ErrorCode(), kErrDataReadFailed);
     EXPECT_EQ(bench.Commands().size(), before);
+}
+
+TEST(Download, RawDumpReadsFromTheStartWithTheFatOrPastIt) {
+    RecorderBench bench;
+    const Bytes data = Pattern(3000, 4);
+    bench.AddFile("DEP001", data);
+    bench.ConnectInCommandMode();
+    const std::uint64_t end = 0x7000 + 4096;
+    for (const std::uint64_t start : {std::uint64_t{0}, std::uint64_t{0x2A00}}) {
+        MemorySink sink;
+        ASSERT_TRUE(bench.recorder.ReadData(start, end, sink, true, true)) << start;
+        EXPECT_TRUE(sink.bytes == bench.RecorderBytes(start, end - start)) << start;
+        const Bytes file(sink.bytes.end() - 4096, sink.bytes.end() - 4096 + 3000);
+        EXPECT_TRUE(file == data) << start;
+    }
+    MemorySink withFat;
+    ASSERT_TRUE(bench.recorder.ReadData(0, 512, withFat, true, true));
+    EXPECT_EQ(std::string(withFat.bytes.begin(), withFat.bytes.begin() + 6), "DEP001");
+
+    MemorySink beyond;
+    const std::uint64_t recorderEnd = bench.link.Conf().RecorderBytes();
+    EXPECT_FALSE(bench.recorder.ReadData(0, recorderEnd + 1024, beyond, true, true));
+    EXPECT_EQ(bench.link.ErrorCode(), kErrDataReadFailed);
 }
 
 TEST(Download, TenThousandBytesGoInBlocksOf4096And1808) {

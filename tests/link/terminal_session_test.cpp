@@ -58,7 +58,11 @@ TEST(TerminalSession, CommandLinesGoOutAsTextOrHexAndAnswersAreShown) {
     bench.terminal.SendTerminalCommand("ii");
     ASSERT_TRUE(WaitFor([&] { return bench.display.Text(kReceivedColour) == "\xC2\xB6\xC2\xB6"; }));
     bench.terminal.SetHexCommands(true);
-    bench.terminal.SendTerminalCommand("a5 0F z3");
+    EXPECT_FALSE(bench.terminal.SendTerminalCommand("zz 1g"));  // refused whole
+    ASSERT_FALSE(bench.ui.MessageTexts().empty());
+    EXPECT_EQ(bench.ui.MessageTexts().back(),
+              "\"zz 1g\"\ris not a line of hexadecimal bytes: nothing was sent.");
+    EXPECT_TRUE(bench.terminal.SendTerminalCommand("a5 0F 3"));
     ASSERT_TRUE(WaitFor([&] { return bench.peer.Received().size() == 5; }));
     EXPECT_EQ(bench.peer.Received(), (Bytes{'I', 'I', 0xA5, 0x0F, 0x03}));
     EXPECT_EQ(bench.display.Text(kSentColour), "");  // echo is off

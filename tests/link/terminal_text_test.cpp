@@ -22,20 +22,26 @@ TEST(TerminalCommand, HexDigitsTwoAtATimeWithAnOddLastDigitAlone) {
         std::string_view text;
         Bytes bytes;
     } cases[] = {
-        {"a5 0F z3", {0xA5, 0x0F, 0x03}},
+        {"a5 0F 3", {0xA5, 0x0F, 0x03}},
         {"A50f", {0xA5, 0x0F}},
         {"4949", {0x49, 0x49}},
-        {"1 2 3", {0x12, 0x03}},  // blanks do not separate bytes
-        {"xyz", {}},
+        {"1 2 3", {0x12, 0x03}},       // blanks do not separate bytes
+        {"a5\t0F\r\n", {0xA5, 0x0F}},  // a command file's line
         {"", {}},
     };
     for (const auto& c : cases) EXPECT_EQ(HexCommandBytes(c.text), c.bytes) << c.text;
 }
 
+TEST(TerminalCommand, AHexLineWithAnythingButDigitsAndBlanksIsRefusedWhole) {
+    for (const std::string_view text : {"zz 1g", "a5 0F z3", "xyz", "0x49", "49,44", "4 9-"}) {
+        EXPECT_EQ(HexCommandBytes(text), std::nullopt) << text;
+    }
+}
+
 TEST(TerminalCommand, TextGoesOutInUpperCaseWithoutALineEnd) {
     EXPECT_EQ(CommandBytes("ii", false), B("II"));
     EXPECT_EQ(CommandBytes("Mc\r\n", false), B("MC\r\n"));
-    EXPECT_EQ(CommandBytes("ii", true), Bytes{});  // no hex digits in it
+    EXPECT_EQ(CommandBytes("ii", true), std::nullopt);  // no hex line
 }
 
 TEST(TerminalCommand, TypedTextBecomesLatin1AndDropsWhatLatin1CannotHold) {

@@ -361,11 +361,8 @@ TEST(Instrument, OutOfRangeAddressesAreRefused) {
     struct Case {
         std::uint32_t from, to;
     };
-    const Case cases[] = {{0x6000, 0x7000},
-                          {0x7100, 0x7000},
-                          {0x7000, 0x7000},
-                          {end - 2, end + 2},
-                          {0xFFFFFFF0, 0xFFFFFFFF}};
+    const Case cases[] = {
+        {0x7100, 0x7000}, {0x7000, 0x7000}, {end - 2, end + 2}, {0xFFFFFFF0, 0xFFFFFFFF}};
     for (const Case& c : cases) {
         EXPECT_EQ(bench.Send(Cat(B("DC"), Cat(Long(c.from), Long(c.to)))), Nak()) << c.from;
         EXPECT_EQ(bench.Send(Cat(B("RD"), Cat(Long(c.from), Long(c.to)))), Nak()) << c.from;
@@ -373,6 +370,33 @@ TEST(Instrument, OutOfRangeAddressesAreRefused) {
     // Unwritten memory reads as erased.
     const Bytes erased = bench.Send(Cat(B("RD"), Cat(Long(end - 4), Long(end))));
     EXPECT_EQ(erased, Cat(Cat(Ack(), Bytes(4, 0xFF)), Ack()));
+}
+
+TEST(Instrument, RawMemoryBeginsWithTheFat) {
+    Bench bench;
+    DataFileOptions file;
+    file.records = 30;
+    ASSERT_TRUE(bench.instrument.AddRecorderFile(BuildDataFile(file), nullptr));
+    const Bytes fat = bench.Send("RF");
+    ASSERT_EQ(fat.size(), 514u);
+    // A service dump reads the tables below the data area too, the FAT at address 0.
+    const Bytes dump = bench.Send(Cat(B("RD"), Cat(Long(0), Long(0x7000))));
+    ASSERT_EQ(dump.size(), 2 + 0x7000 + 2u);
+    EXPECT_EQ(Bytes(dump.begin() + 2, dump.begin() + 514), Bytes(fat.begin(), fat.end() - 2));
+    EXPECT_EQ(bench.Send(Cat(B("DC"), Cat(Long(0x2A00), Long(0x2A00 + 4096)))).size(), 4102u);
+}
+
+TEST(Instrument, SystemLogIsATextFileWithoutConfiguration) {
+    Bench bench;
+    std::string error;
+    ASSERT_TRUE(bench.instrument.AddSystemLog(&error)) << error;
+    const Bytes fat = bench.Send("RF");
+    EXPECT_EQ(Bytes(fat.begin(), fat.begin() + 6), B("SYSLOG"));
+    EXPECT_EQ(fat[7], 1 << 2);  // a .TXT file
+    EXPECT_EQ(bench.Send(Cat(B("FC"), Word(0))), Nak());
+    const std::string text = bench.instrument.SystemLogText();
+    const Bytes data = bench.Send(Cat(B("RD"), Cat(Long(0x7000), Long(0x7000 + text.size()))));
+    EXPECT_EQ(data, Cat(Cat(Ack(), B(text)), Ack()));
 }
 
 TEST(Instrument, OldFirmwareReadsWithoutCrc) {

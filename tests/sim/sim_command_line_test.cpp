@@ -31,6 +31,7 @@ TEST(SimCommandLine, ServeOptions) {
                                      "b.hyq",
                                      "--records",
                                      "500",
+                                     "--system-log",
                                      "--baud",
                                      "38400",
                                      "--pace",
@@ -60,6 +61,7 @@ TEST(SimCommandLine, ServeOptions) {
     EXPECT_EQ(cl.linkPath, "/tmp/hydrel");
     EXPECT_EQ(cl.recorderFiles, (std::vector<std::string>{"a.hyq", "b.hyq"}));
     EXPECT_EQ(cl.records, 500u);
+    EXPECT_TRUE(cl.systemLog);
     EXPECT_EQ(cl.instrument.baud, 38400u);
     EXPECT_TRUE(cl.pace);
     EXPECT_EQ(cl.faults.corruptDataBlock, 3u);
