@@ -11,12 +11,26 @@ namespace {
 
 constexpr int kLabelCells = 21;  // width of a box's label column, in character cells
 constexpr int kValueCells = 10;  // distance between value columns
+constexpr int kPairGap = 2;      // cells between side-by-side label-value pairs
 constexpr int kBoxGap = 8;       // pixels between boxes and around them
 
 std::size_t ValueColumns(const TabularBox& box) {
     std::size_t columns = box.columnLabels.size();
     for (const TabularRow& row : box.rows) columns = std::max(columns, row.values.size());
     return std::max<std::size_t>(columns, 1);
+}
+
+// Cells of a box's value columns: 10, or more for a value that is wider (the record time).
+int ValueCells(const TabularBox& box) {
+    std::size_t widest = 0;
+    for (const TabularRow& row : box.rows) {
+        for (const std::string& value : row.values) widest = std::max(widest, value.size());
+    }
+    return std::max(kValueCells, static_cast<int>(widest) + 1);
+}
+
+int PairCells(const TabularBox& box) {
+    return kLabelCells + ValueCells(box) * static_cast<int>(ValueColumns(box)) + kPairGap;
 }
 
 int RowsPerColumn(const TabularBox& box) {
@@ -67,9 +81,8 @@ QSize CHydrelView::Cell() const {
 
 QSize CHydrelView::BoxSize(const TabularBox& box) const {
     const QSize cell = Cell();
-    const int pairWidth = (kLabelCells + kValueCells * static_cast<int>(ValueColumns(box)));
     const int lines = 1 + (box.columnLabels.empty() ? 0 : 1) + RowsPerColumn(box);
-    return {pairWidth * std::max(box.pairColumns, 1) * cell.width() + cell.width(),
+    return {PairCells(box) * std::max(box.pairColumns, 1) * cell.width(),
             lines * cell.height() + cell.height() / 2};
 }
 
@@ -116,13 +129,13 @@ void CHydrelView::DrawBox(QPainter& painter, const TabularBox& box, QPoint origi
     painter.drawText(title.adjusted(cell.width() / 2, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
                      QString::fromStdString(box.title));
 
-    const int valueColumns = static_cast<int>(ValueColumns(box));
-    const int pairWidth = (kLabelCells + kValueCells * valueColumns) * cell.width();
+    const int valueCells = ValueCells(box);
+    const int pairWidth = PairCells(box) * cell.width();
     int top = origin.y() + cell.height() + cell.height() / 4;
     const int left = origin.x() + cell.width() / 2;
     auto valueRect = [&](int pair, int column, int y) {
-        return QRect(left + pair * pairWidth + (kLabelCells + kValueCells * column) * cell.width(),
-                     y, kValueCells * cell.width(), cell.height());
+        return QRect(left + pair * pairWidth + (kLabelCells + valueCells * column) * cell.width(),
+                     y, valueCells * cell.width(), cell.height());
     };
     if (!box.columnLabels.empty()) {
         for (std::size_t c = 0; c < box.columnLabels.size(); ++c) {
