@@ -493,7 +493,9 @@ void CMainFrame::SwitchLowerPane(int kind, int variant) {
     }
     const QList<int> sizes = splitter_->sizes();
     if (lower_ != nullptr) {
+        // Out of the splitter at once; deleted once its events are done.
         lower_->hide();
+        lower_->setParent(nullptr);
         lower_->deleteLater();
     }
     lower_ = next;

@@ -118,6 +118,8 @@ private:
     int lowerKind_ = kLowerPaneCharts;
     OnlineSnapshot configuration_;
     int busy_ = 0;
+    bool toolBarShown_ = true;
+    bool statusBarShown_ = true;
     QTimer* idleUpdate_;
 };
 
