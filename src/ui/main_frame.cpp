@@ -501,6 +501,9 @@ void CMainFrame::SwitchLowerPane(int kind, int variant) {
     lower_ = next;
     lowerKind_ = kind == kLowerPaneCharts ? kLowerPaneCharts : kLowerPaneCheck;
     splitter_->addWidget(lower_);
+    // The table keeps its height; the charts take what the window gains or loses.
+    splitter_->setStretchFactor(0, 0);
+    splitter_->setStretchFactor(1, 1);
     if (sizes.size() == 2) splitter_->setSizes(sizes);
 }
 
