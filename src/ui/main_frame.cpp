@@ -22,6 +22,7 @@
 
 #include "link/user_interface.h"
 #include "ui/command_ids.h"
+#include "ui/data_sweep_view.h"
 #include "ui/graph_tabbed_view.h"
 #include "ui/hydrel_view.h"
 #include "ui/probe_view.h"
@@ -364,6 +365,12 @@ void CMainFrame::ChangeFont() {
     const QFont font = QFontDialog::getFont(&ok, upper_->font(), this);
     if (!ok) return;
     upper_->SetTableFont(font);
+    // The visible chart takes the same font.
+    if (CGraphTabbedView* graphs = GraphView()) {
+        if (auto* sweep = qobject_cast<CDataSweepView*>(graphs->currentWidget())) {
+            sweep->GetChart().SetTextFont(font);
+        }
+    }
 }
 
 void CMainFrame::SerialPortSettings() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QSettings>
@@ -164,6 +165,18 @@ TEST_F(MainFrameTest, WidthRuleWidensOnlyANarrowNormalWindow) {
     frame.resize(1100, 600);
     frame.ApplyWidthRule();
     EXPECT_EQ(frame.width(), 1100);
+}
+
+TEST_F(MainFrameTest, BusyCursorWhileTheDocumentWorks) {
+    CMainFrame frame({}, {}, &commands);
+    frame.SetBusy(true);
+    frame.SetBusy(true);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    frame.SetBusy(false);
+    EXPECT_NE(QApplication::overrideCursor(), nullptr);  // calls nest
+    frame.SetBusy(false);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(MainFrameTest, TitleOfAnUntitledDocument) {

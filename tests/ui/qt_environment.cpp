@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <cstdlib>
@@ -38,14 +40,33 @@ bool BuildCommaLocale(const QString& folder) {
     return WIFEXITED(status) && WEXITSTATUS(status) <= 1;  // 1: warnings only
 }
 
+// The comma locale, built once per user and kept for later runs: building takes seconds and
+// every test runs in a process of its own. Built aside and renamed into place, so that tests
+// running side by side never see half a locale.
+QString CommaLocaleFolder() {
+    const QString folder =
+        QDir::tempPath() + QStringLiteral("/hydrel-ui-tests-locale-%1").arg(getuid());
+    if (QFileInfo::exists(folder + QStringLiteral("/de_DE.UTF-8/LC_NUMERIC"))) return folder;
+    QTemporaryDir aside(folder + QStringLiteral("-XXXXXX"));
+    if (!aside.isValid() || !BuildCommaLocale(aside.path())) return {};
+    if (QDir().rename(aside.path(), folder)) {
+        aside.setAutoRemove(false);
+        return folder;
+    }
+    // Another test process put its copy in place first.
+    return QFileInfo::exists(folder + QStringLiteral("/de_DE.UTF-8/LC_NUMERIC")) ? folder
+                                                                                 : QString();
+}
+
 class QtEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         // Settings written by the tests stay in a folder of their own.
         qputenv("XDG_CONFIG_HOME", settingsFolder_.path().toLocal8Bit());
-        if (localeFolder_.isValid() && BuildCommaLocale(localeFolder_.path())) {
-            qputenv("LOCPATH", localeFolder_.path().toLocal8Bit());
+        const QString localeFolder = CommaLocaleFolder();
+        if (!localeFolder.isEmpty()) {
+            qputenv("LOCPATH", localeFolder.toLocal8Bit());
             qputenv("LC_ALL", "de_DE.UTF-8");
             commaLocale = true;
         }
@@ -57,7 +78,6 @@ public:
     void TearDown() override { application_.reset(); }
 
 private:
-    QTemporaryDir localeFolder_;
     QTemporaryDir settingsFolder_;
     std::unique_ptr<QApplication> application_;
 };
