@@ -6,6 +6,8 @@ packages=(
   cmake ninja-build g++ pkgconf
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
+  qt6-base-dev qt6-charts-dev libqt6opengl6-dev
+  xvfb xauth
 )
 
 missing=()

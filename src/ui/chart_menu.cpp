@@ -1,0 +1,47 @@
+#include "ui/chart_menu.h"
+
+#include <array>
+
+#include "ui/command_ids.h"
+
+namespace hydrel::ui {
+
+namespace {
+
+struct Entry {
+    int id;
+    const char* text;
+};
+constexpr std::array<Entry, 8> kEntries = {{
+    {cmd::kChartClear, "&Clear"},
+    {cmd::kChartUndoZoom, "Undo &Zoom"},
+    {cmd::kChartFreeze, "&Freeze"},
+    {cmd::kChartFreezeAll, "Freeze &All"},
+    {cmd::kChartPreserve, "&Preserve"},
+    {cmd::kChartScaling, "&Scaling..."},
+    {cmd::kChartCustomization, "C&ustomization..."},
+    {cmd::kChartExport, "E&xport..."},
+}};
+
+}  // namespace
+
+std::unique_ptr<QMenu> BuildChartMenu(const ChartCommandState& state) {
+    auto menu = std::make_unique<QMenu>();
+    for (const Entry& entry : kEntries) {
+        QAction* action = menu->addAction(QString::fromUtf8(entry.text));
+        action->setData(entry.id);
+        const CommandState s = state(entry.id);
+        action->setEnabled(s.enabled);
+        action->setCheckable(s.checked);
+        action->setChecked(s.checked);
+    }
+    return menu;
+}
+
+int ExecChartMenu(const QPoint& globalPosition, const ChartCommandState& state) {
+    const std::unique_ptr<QMenu> menu = BuildChartMenu(state);
+    const QAction* chosen = menu->exec(globalPosition);
+    return chosen != nullptr ? chosen->data().toInt() : 0;
+}
+
+}  // namespace hydrel::ui

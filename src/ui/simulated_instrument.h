@@ -1,0 +1,36 @@
+#pragma once
+// The port "Simulated instrument": the same simulated instrument that hydrel-sim runs, inside
+// this program behind the byte-stream interface, so that every workflow can be tried without
+// hardware. It starts when the port is first opened and runs until the program ends.
+
+#include <memory>
+#include <string_view>
+
+#include "platform/byte_stream.h"
+
+namespace hydrel::sim {
+class InProcessInstrument;
+}
+
+namespace hydrel::ui {
+
+inline constexpr std::string_view kSimulatedPortName = "Simulated instrument";
+
+bool IsSimulatedPort(std::string_view portName);
+
+class SimulatedInstrument {
+public:
+    SimulatedInstrument();
+    ~SimulatedInstrument();
+    SimulatedInstrument(const SimulatedInstrument&) = delete;
+    SimulatedInstrument& operator=(const SimulatedInstrument&) = delete;
+
+    // The program's end of the line to the instrument, closed (open it under any name); only
+    // one at a time exists, so a second call before the first end is gone gives nothing.
+    std::unique_ptr<platform::ByteStream> TakePort();
+
+private:
+    std::unique_ptr<sim::InProcessInstrument> instrument_;
+};
+
+}  // namespace hydrel::ui
