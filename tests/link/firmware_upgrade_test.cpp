@@ -302,11 +302,13 @@ TEST(FirmwareUpgrade, ACancelMidTransferLeavesAnInstrumentTheNextRunRecovers) {
     FirmwareFile file("HYDREL_337.bin", bytes);
     CancellingUi cancelling(bench.ui, 10);
     bench.link.SetUserInterface(&cancelling);
+    bench.ui.Answer(MessageAnswer::kYes);  // the person means it
     EXPECT_FALSE(bench.upgrade.UpgradeFirmware(file.Path(), 9600));
     EXPECT_EQ(bench.link.ErrorCode(), 2186u);
     EXPECT_TRUE(bench.link.Cancelled());
     const std::string text = "Firmware upgrade cancelled by user." + std::string(kNotCompleted);
-    EXPECT_EQ(bench.ui.MessageTexts(), std::vector<std::string>{text});
+    EXPECT_EQ(bench.ui.MessageTexts(),
+              (std::vector<std::string>{std::string(kTextConfirmUpgradeCancel), text}));
     EXPECT_NE(bench.InstrumentMode(), protocol::Mode::kCommand);
 
     // A new connection finds the boot loader, and the upgrade run again completes.
@@ -316,6 +318,19 @@ TEST(FirmwareUpgrade, ACancelMidTransferLeavesAnInstrumentTheNextRunRecovers) {
     ASSERT_TRUE(bench.link.Connect(false)) << bench.link.ErrorText();
     ASSERT_EQ(bench.link.Mode(), kModeFirmwareUpgrade);
     ASSERT_TRUE(bench.upgrade.UpgradeFirmware(file.Path(), 9600)) << bench.link.ErrorText();
+    EXPECT_EQ(bench.InstrumentCrc(), ReadU16(&bytes[kFirmwareImageMax]));
+    EXPECT_EQ(bench.InstrumentMode(), protocol::Mode::kCommand);
+}
+
+TEST(FirmwareUpgrade, ACancelThePersonTakesBackLetsTheTransferFinish) {
+    UpgradeBench bench;
+    const Bytes bytes = MainFile(kFirmwareImageMax);
+    FirmwareFile file("HYDREL_337.bin", bytes);
+    CancellingUi cancelling(bench.ui, 10);
+    bench.link.SetUserInterface(&cancelling);
+    bench.ui.Answer(MessageAnswer::kNo);
+    ASSERT_TRUE(bench.upgrade.UpgradeFirmware(file.Path(), 9600)) << bench.link.ErrorText();
+    EXPECT_EQ(bench.ui.MessageTexts().front(), kTextConfirmUpgradeCancel);
     EXPECT_EQ(bench.InstrumentCrc(), ReadU16(&bytes[kFirmwareImageMax]));
     EXPECT_EQ(bench.InstrumentMode(), protocol::Mode::kCommand);
 }
