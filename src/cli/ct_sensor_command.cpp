@@ -230,11 +230,13 @@ int CtSensorCommand(std::span<const std::string> args, Streams& io) {
         }
         return kExitFailure;
     }
-    // Ctrl+C during the set-up ends the program as usual; from here on it ends the sampling.
+    // Ctrl+C during the set-up ends the program as usual; from here on it (or SIGTERM, SIGHUP)
+    // ends the sampling.
     const InterruptAsCancel interrupt;
     io.err << kTool << "set up; sampling once a second (Ctrl+C ends)\n";
     const bool lineKept = ShowSamples(sensor, sink, arguments.seconds, io);
     link::StopCtSensor(sensor);
+    InterruptAsCancel::EndIfAsked();
     return lineKept ? kExitOk : kExitFailure;
 }
 

@@ -322,6 +322,22 @@ TEST(FirmwareUpgrade, ACancelMidTransferLeavesAnInstrumentTheNextRunRecovers) {
     EXPECT_EQ(bench.InstrumentMode(), protocol::Mode::kCommand);
 }
 
+// The checks that need no instrument, made before anyone is asked to give up the recorder.
+TEST(FirmwareFileProblem, NamesTheFileAndWhatIsWrongWithIt) {
+    EXPECT_EQ(FirmwareFileProblem("/nonexistent/HYDREL_337.bin"),
+              "/nonexistent/HYDREL_337.bin\rFile not found.");
+    const FirmwareFile tooShort("HYDREL_337.bin", Bytes{0x12});
+    EXPECT_EQ(FirmwareFileProblem(tooShort.Path()),
+              tooShort.Path().string() + "\rInvalid or corrupted file.");
+    Bytes damaged = MainFile(3 * 4096 + 1000);
+    damaged[10] ^= 0x01;
+    const FirmwareFile bad("HYDREL_337.bin", damaged);
+    EXPECT_EQ(FirmwareFileProblem(bad.Path()),
+              bad.Path().string() + "\rCRC checksum differs!\rInvalid or corrupted file.");
+    const FirmwareFile good("HYDREL_337.bin", MainFile(3 * 4096 + 1000));
+    EXPECT_EQ(FirmwareFileProblem(good.Path()), "");
+}
+
 TEST(FirmwareUpgrade, ACancelThePersonTakesBackLetsTheTransferFinish) {
     UpgradeBench bench;
     const Bytes bytes = MainFile(kFirmwareImageMax);
