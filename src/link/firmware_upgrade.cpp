@@ -342,6 +342,12 @@ CFirmwareUpgrade::Outcome CFirmwareUpgrade::Run(const std::filesystem::path& pat
     FirmwareCrcs crcs;
     if (!CheckFileCrcs(file, &crcs, fileInvalid)) return Outcome::kFailed;
     if (!ConfirmFile(path, crcs)) return Outcome::kDeclined;
+    // A Cancel pressed during the checks ends the upgrade before anything is sent.
+    if (!bootLoaderEntered_ && ui.CancelPressed()) {
+        link_.SetCancelled(true);
+        FailAlone(kErrUpgradeCancelled);
+        return Outcome::kFailed;
+    }
 
     if (link_.Mode() == kModeCommand && !EnterBootLoader()) return Outcome::kFailed;
     std::uint16_t ignored = 0;

@@ -259,7 +259,7 @@ TEST(FirmwareUpgrade, ABadLoggerImageCrcIsRefusedToo) {
     EXPECT_TRUE(bench.Since().empty());
 }
 
-// Presses Cancel once the transfer has sent `blocks` blocks.
+// Presses Cancel once the transfer has sent `blocks` blocks (with kAtOnce, at the first look).
 class CancellingUi final : public UserInterface {
 public:
     CancellingUi(ScriptedUserInterface& inner, int blocks) : inner_(inner), blocks_(blocks) {}
@@ -281,7 +281,10 @@ public:
         inner_.StepProgress();
     }
     void FillProgress() override { inner_.FillProgress(); }
-    bool CancelPressed() override { return transmitting_ && steps_ == blocks_; }
+    static constexpr int kAtOnce = -1;
+    bool CancelPressed() override {
+        return blocks_ == kAtOnce || (transmitting_ && steps_ == blocks_);
+    }
     void WaitForOk() override { inner_.WaitForOk(); }
     void CloseProgress() override { inner_.CloseProgress(); }
     void SetWaitCursor(bool on) override { inner_.SetWaitCursor(on); }
@@ -336,6 +339,19 @@ TEST(FirmwareFileProblem, NamesTheFileAndWhatIsWrongWithIt) {
               bad.Path().string() + "\rCRC checksum differs!\rInvalid or corrupted file.");
     const FirmwareFile good("HYDREL_337.bin", MainFile(3 * 4096 + 1000));
     EXPECT_EQ(FirmwareFileProblem(good.Path()), "");
+}
+
+TEST(FirmwareUpgrade, ACancelDuringTheChecksEndsItBeforeAnythingIsSent) {
+    UpgradeBench bench;
+    FirmwareFile file("HYDREL_337.bin", MainFile(kFirmwareImageMax));
+    CancellingUi cancelling(bench.ui, CancellingUi::kAtOnce);
+    bench.link.SetUserInterface(&cancelling);
+    EXPECT_FALSE(bench.upgrade.UpgradeFirmware(file.Path(), 9600));
+    EXPECT_EQ(bench.link.ErrorCode(), 2186u);
+    EXPECT_EQ(bench.ui.MessageTexts(),
+              std::vector<std::string>{"Firmware upgrade cancelled by user."});
+    EXPECT_TRUE(bench.Since().empty());
+    EXPECT_EQ(bench.InstrumentMode(), protocol::Mode::kCommand);
 }
 
 TEST(FirmwareUpgrade, ACancelThePersonTakesBackLetsTheTransferFinish) {
