@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <istream>
-#include <ostream>
+#include <iostream>
+
+#include "cli/signal_ending.h"
 
 namespace hydrel::cli {
 namespace {
@@ -12,15 +13,22 @@ constexpr std::string_view kTool = "hydrel-cli: ";
 constexpr int kBarWidth = 30;
 constexpr int kPercent = 100;
 
-// Set by the Ctrl+C handler, taken by CancelPressed.
-std::atomic<bool> interruptPending{false};
+// The signal that pressed Cancel and was not yet taken by CancelPressed (0 for none).
+std::atomic<int> pendingSignal{0};
+// A hang-up or termination request received: the program ends by it once the instrument is
+// left in a known state.
+std::atomic<int> endingSignal{0};
 
-extern "C" void OnInterrupt(int) {
-    if (interruptPending.exchange(true)) {
-        // Pressed again before the program looked: end as Ctrl+C normally does.
-        std::signal(SIGINT, SIG_DFL);
-        std::raise(SIGINT);
+// Signals that press Cancel: Ctrl+C, and the requests to end of a service manager, `timeout`
+// or a closed terminal, which must not leave the instrument measuring either.
+constexpr int kCancellingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+extern "C" void OnCancellingSignal(int signal) {
+    if (pendingSignal.exchange(signal) != 0) {
+        // Sent again before the program looked: end as the signal normally does.
+        DieOfSignal(signal);
     }
+    if (signal != SIGINT) endingSignal = signal;
 }
 
 std::string_view ButtonsHint(link::MessageButtons buttons) {
@@ -131,6 +139,23 @@ void CliUserInterface::FillProgress() { SetProgressPosition(upper_); }
 
 bool CliUserInterface::CancelPressed() { return InterruptAsCancel::TakeRequest(); }
 
+bool CliUserInterface::ConfirmCancel(std::string_view question) {
+    // Nobody can be asked about a request to end, nor about Ctrl+C without a terminal to answer
+    // from: the signal is the answer.
+    if (InterruptAsCancel::Ending() || (!yes_ && !in_)) {
+        EndBarLine();
+        err_ << kTool << link::DisplayText(question) << ButtonsHint(link::MessageButtons::kYesNo)
+             << (InterruptAsCancel::Ending() ? "yes (the program is asked to end)\n"
+                                             : "yes (Ctrl+C, nobody to ask)\n");
+        return true;
+    }
+    const bool yes =
+        MessageBox(question, link::MessageButtons::kYesNo) == link::MessageAnswer::kYes;
+    // A request to end that came while the question waited answers it.
+    if (in_) in_->clear();
+    return yes || InterruptAsCancel::Ending();
+}
+
 void CliUserInterface::CloseProgress() {
     EndBarLine();
     shown_ = false;
@@ -172,20 +197,33 @@ void CliUserInterface::EndBarLine() {
 }
 
 InterruptAsCancel::InterruptAsCancel() {
-    interruptPending = false;
+    pendingSignal = 0;
     struct sigaction action {};
-    action.sa_handler = OnInterrupt;
+    action.sa_handler = OnCancellingSignal;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &previous_);
+    // No restart: a question waiting for its answer on the terminal learns of the signal.
+    for (std::size_t i = 0; i < previous_.size(); ++i)
+        sigaction(kCancellingSignals[i], &action, &previous_[i]);
 }
 
 InterruptAsCancel::~InterruptAsCancel() {
-    sigaction(SIGINT, &previous_, nullptr);
-    interruptPending = false;
+    for (std::size_t i = 0; i < previous_.size(); ++i)
+        sigaction(kCancellingSignals[i], &previous_[i], nullptr);
+    pendingSignal = 0;
 }
 
-bool InterruptAsCancel::TakeRequest() { return interruptPending.exchange(false); }
+bool InterruptAsCancel::TakeRequest() { return pendingSignal.exchange(0) != 0; }
 
-bool InterruptAsCancel::Requested() { return interruptPending.load(); }
+bool InterruptAsCancel::Requested() { return pendingSignal.load() != 0; }
+
+bool InterruptAsCancel::Ending() { return endingSignal.load() != 0; }
+
+void InterruptAsCancel::EndIfAsked() {
+    const int signal = endingSignal.load();
+    if (signal == 0) return;
+    std::cout.flush();
+    std::cerr.flush();
+    DieOfSignal(signal);
+}
 
 }  // namespace hydrel::cli

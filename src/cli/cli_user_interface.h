@@ -4,6 +4,7 @@
 // when it is a terminal (status lines otherwise, with the share done every few seconds, so
 // that a log shows long work moving), and Ctrl+C as the Cancel button.
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -34,8 +35,10 @@ public:
     int ProgressPosition() const override { return position_; }
     void StepProgress() override;
     void FillProgress() override;
-    // True once after Ctrl+C (while an InterruptAsCancel is in force).
+    // True once after Ctrl+C, SIGTERM or SIGHUP (while an InterruptAsCancel is in force).
     bool CancelPressed() override;
+    // Asks on the terminal; without one, and for SIGTERM or SIGHUP, the signal is the answer.
+    bool ConfirmCancel(std::string_view question) override;
     void WaitForOk() override {}
     void CloseProgress() override;
     void SetWaitCursor(bool) override {}
@@ -69,8 +72,10 @@ private:
     Clock::time_point lastLine_{};  // when the last status or progress line was written
 };
 
-// While alive, Ctrl+C presses the Cancel button of the CliUserInterface instead of ending the
-// program; a second Ctrl+C before the first was taken ends it as usual.
+// While alive, Ctrl+C, SIGTERM and SIGHUP press the Cancel button of the CliUserInterface
+// instead of ending the program at once, so that the instrument can be left in command mode; a
+// second signal before the first was taken ends the program as usual. After SIGTERM or SIGHUP
+// the program ends by that signal once its work is wound up (EndIfAsked).
 class InterruptAsCancel {
 public:
     InterruptAsCancel();
@@ -78,13 +83,17 @@ public:
     InterruptAsCancel(const InterruptAsCancel&) = delete;
     InterruptAsCancel& operator=(const InterruptAsCancel&) = delete;
 
-    // True (once) when Ctrl+C was pressed since the last call.
+    // True (once) when a signal pressed Cancel since the last call.
     static bool TakeRequest();
-    // Whether Ctrl+C was pressed and not yet taken (for loops that end on it).
+    // Whether a signal pressed Cancel and was not yet taken (for loops that end on it).
     static bool Requested();
+    // Whether SIGTERM or SIGHUP asked the program to end.
+    static bool Ending();
+    // Ends the program by SIGTERM or SIGHUP when one was received; returns otherwise.
+    static void EndIfAsked();
 
 private:
-    struct sigaction previous_ {};
+    std::array<struct sigaction, 3> previous_{};
 };
 
 }  // namespace hydrel::cli

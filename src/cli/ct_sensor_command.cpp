@@ -11,6 +11,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "cli/cli_user_interface.h"
 #include "cli/command.h"
@@ -132,6 +133,18 @@ std::string Printable(std::string_view reply) {
     return shown;
 }
 
+// A message's "\r" line breaks as separate lines.
+std::vector<std::string> Lines(std::string_view text) {
+    std::vector<std::string> lines(1);
+    for (const char c : text) {
+        if (c == '\r')
+            lines.emplace_back();
+        else
+            lines.back() += c;
+    }
+    return lines;
+}
+
 void PrintSample(const link::CtRecord& record, std::ostream& out) {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(record.time);
     std::tm local{};
@@ -207,21 +220,23 @@ int CtSensorCommand(std::span<const std::string> args, Streams& io) {
            << " and setting it up\n";
     const std::string failure = link::StartCtSensor(sensor, setup);
     if (!failure.empty()) {
-        io.err << kTool << failure << '\n';
-        if (failure == link::kTextCtStartFailed) {
+        for (const std::string& line : Lines(failure)) io.err << kTool << line << '\n';
+        if (failure != link::kTextCtOpenFailed && failure != link::kTextCtConfigureFailed) {
             io.err << kTool
                    << (sensor.Reply().empty()
-                           ? "no answer from the sensor"
-                           : "the sensor's last answer: " + Printable(sensor.Reply()))
+                           ? "no answer on the line"
+                           : "the last answer on the line: " + Printable(sensor.Reply()))
                    << '\n';
         }
         return kExitFailure;
     }
-    // Ctrl+C during the set-up ends the program as usual; from here on it ends the sampling.
+    // Ctrl+C during the set-up ends the program as usual; from here on it (or SIGTERM, SIGHUP)
+    // ends the sampling.
     const InterruptAsCancel interrupt;
     io.err << kTool << "set up; sampling once a second (Ctrl+C ends)\n";
     const bool lineKept = ShowSamples(sensor, sink, arguments.seconds, io);
     link::StopCtSensor(sensor);
+    InterruptAsCancel::EndIfAsked();
     return lineKept ? kExitOk : kExitFailure;
 }
 

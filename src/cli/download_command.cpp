@@ -28,6 +28,8 @@ void PrintHelp(std::ostream& out) {
            "  --split BYTES   write parts of at most BYTES (whole kilobytes) as PATH_1, PATH_2...\n"
            "  --header-each   every part begins with the configuration records (else the first)\n"
            "  --no-crc        do not check the blocks' CRC\n\n"
+           "Ctrl+C cancels the transfer (asked first when a terminal can answer; SIGTERM and\n"
+           "SIGHUP cancel without a question) and brings the instrument out of it.\n\n"
         << kInstrumentOptionsHelp
         << "\nExit status: 0 done, 1 failed or cancelled, 2 wrong usage.\n";
 }

@@ -24,7 +24,8 @@ void PrintHelp(std::ostream& out) {
            "115200 Bd; default the connection's rate), verified by the instrument's CRC or by\n"
            "reading it back, and booted. ALL DATA ON THE RECORDER ARE ERASED: the command asks\n"
            "first unless --yes is given. An upgrade that fails midway leaves the instrument in\n"
-           "its boot loader; running the command again completes it.\n\n"
+           "its boot loader; running the command again completes it. Ctrl+C during the\n"
+           "transfer asks first, as the instrument then stays in its boot loader.\n\n"
         << kInstrumentOptionsHelp
         << "\nExit status: 0 upgraded, 1 refused or failed, 2 wrong usage.\n";
 }
@@ -56,7 +57,13 @@ int FirmwareCommand(std::span<const std::string> args, Streams& io) {
         }
         return file.empty() ? "no firmware file given" : "";
     };
-    command.beforeConnect = [](InstrumentSession& session) {
+    command.reach = InstrumentCommand::Reach::kUpgrade;
+    command.beforeConnect = [&](InstrumentSession& session) {
+        // A file that cannot be sent is refused before anyone is asked to give up the recorder.
+        if (const std::string problem = link::FirmwareFileProblem(file); !problem.empty()) {
+            PrintLinkError(io.err, problem);
+            return false;
+        }
         return session.Ui().MessageBox(kEraseWarning, link::MessageButtons::kOkCancel) ==
                link::MessageAnswer::kOk;
     };

@@ -4,6 +4,7 @@
 
 #include <iostream>
 
+#include "link/firmware_upgrade.h"
 #include "link/link_errors.h"
 #include "platform/tcp_address.h"
 #include "platform/transport_factory.h"
@@ -77,11 +78,40 @@ bool InstrumentSession::OpenPort(Streams& io) {
 
 bool InstrumentSession::Connect(Streams& io) {
     link::CTsComm& link = *link_;
+    if (!ConnectLink(io)) return false;
+    if (link.Mode() == link::kModeFirmwareUpgrade) {
+        // Command mode cannot be reached from the boot loader: only an upgrade leaves it.
+        PrintLinkError(io.err, link::kTextUpgradeNotCompleted);
+        io.err << kTool << "(hydrel-cli firmware FILE.bin completes the upgrade)\n";
+        link.Disconnect();
+        return false;
+    }
+    return EnterCommandMode(io);
+}
+
+bool InstrumentSession::ConnectForUpgrade(Streams& io) {
+    link::CTsComm& link = *link_;
+    if (!ConnectLink(io)) return false;
+    if (link.Mode() == link::kModeFirmwareUpgrade) {
+        io.err << kTool
+               << "the instrument waits in its boot loader: this upgrade completes the one "
+                  "that did not finish\n";
+        return true;
+    }
+    return EnterCommandMode(io);
+}
+
+bool InstrumentSession::ConnectLink(Streams& io) {
     if (!OpenPort(io)) return false;
-    if (!link.Connect(false)) {
+    if (!link_->Connect(false)) {
         Fail(io);
         return false;
     }
+    return true;
+}
+
+bool InstrumentSession::EnterCommandMode(Streams& io) {
+    link::CTsComm& link = *link_;
     if (link.Mode() == link::kModeConfirmation &&
         ui_->MessageBox(kMeasuringQuestion, link::MessageButtons::kYesNo) !=
             link::MessageAnswer::kYes) {
@@ -126,6 +156,31 @@ int UsageError(std::string_view name, std::string_view error, Streams& io) {
     return kExitUsage;
 }
 
+namespace {
+
+// Reaches the instrument as the command needs it, runs the work and disconnects.
+int RunPrepared(const InstrumentCommand& command, InstrumentSession& session, Streams& io) {
+    if (command.beforeConnect && !command.beforeConnect(session)) return kExitFailure;
+    bool reached = false;
+    switch (command.reach) {
+        case InstrumentCommand::Reach::kCommandMode:
+            reached = session.Connect(io);
+            break;
+        case InstrumentCommand::Reach::kUpgrade:
+            reached = session.ConnectForUpgrade(io);
+            break;
+        case InstrumentCommand::Reach::kPortOnly:
+            reached = session.OpenPort(io);
+            break;
+    }
+    if (!reached) return kExitFailure;
+    const int code = command.work(session);
+    session.Link().Disconnect();
+    return code;
+}
+
+}  // namespace
+
 int RunInstrumentCommand(const InstrumentCommand& command, std::span<const std::string> args,
                          Streams& io) {
     if (AsksForHelp(args)) {
@@ -147,11 +202,10 @@ int RunInstrumentCommand(const InstrumentCommand& command, std::span<const std::
         io.err << "hydrel-cli " << command.name << ": " << error << '\n';
         return kExitUsage;
     }
-    if (command.beforeConnect && !command.beforeConnect(session)) return kExitFailure;
-    const bool reached = command.commandMode ? session.Connect(io) : session.OpenPort(io);
-    if (!reached) return kExitFailure;
-    const int code = command.work(session);
-    session.Link().Disconnect();
+    const int code = RunPrepared(command, session, io);
+    // Ended by SIGTERM or SIGHUP: the instrument has been left in a known state, and whoever
+    // asked the program to end sees it end by that signal.
+    InterruptAsCancel::EndIfAsked();
     return code;
 }
 

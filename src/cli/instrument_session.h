@@ -32,8 +32,12 @@ public:
     // Whether the port took the line settings when it was opened.
     bool PortConfigured() const { return configured_; }
     // Connects and brings the instrument into command mode. False after printing the link's
-    // error text; the port is closed again then.
+    // error text; the port is closed again then. An instrument that waits in its boot loader
+    // is reported as such and left there.
     bool Connect(Streams& io);
+    // Connects as a firmware upgrade does: an instrument in its boot loader stays there (the
+    // upgrade resumes), any other is brought into command mode.
+    bool ConnectForUpgrade(Streams& io);
     // Prints the link's error text (as a failure of the command) and disconnects; returns
     // kExitFailure.
     int Fail(Streams& io);
@@ -42,6 +46,11 @@ public:
     CliUserInterface& Ui() { return *ui_; }
 
 private:
+    // Opens the port and connects (the instrument's mode found, nothing changed).
+    bool ConnectLink(Streams& io);
+    // From the mode the connect found into command mode, asking before a measurement ends.
+    bool EnterCommandMode(Streams& io);
+
     std::unique_ptr<CliUserInterface> ui_;
     std::unique_ptr<link::CTsComm> link_;
     std::unique_ptr<InterruptAsCancel> interrupt_;
@@ -71,9 +80,13 @@ struct InstrumentCommand {
     // The work on the connected instrument; returns the exit code. The link is disconnected
     // after it whatever it returns.
     std::function<int(InstrumentSession& session)> work;
-    // Whether the work needs command mode; false for a raw port (the terminal): the port is
-    // only opened.
-    bool commandMode = true;
+    // How the session reaches the instrument before the work.
+    enum class Reach {
+        kCommandMode,  // connected and in command mode
+        kUpgrade,      // connected in command mode, or left in its boot loader
+        kPortOnly,     // a raw port (the terminal): only opened
+    };
+    Reach reach = Reach::kCommandMode;
 };
 
 // Runs `command` with the arguments after its name. Exit codes: kExitOk for --help, kExitUsage

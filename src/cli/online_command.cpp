@@ -27,15 +27,16 @@ void PrintHelp(std::ostream& out) {
            "                        [INSTRUMENT OPTIONS]\n\n"
            "Starts online data collection and prints one line per record announced by the\n"
            "instrument link (time, velocities, amplitudes, battery, heading, pitch, roll,\n"
-           "pressure, temperature). Stops on Ctrl+C or after N seconds and leaves the\n"
-           "instrument in command mode.\n\n"
+           "pressure, temperature). Stops on Ctrl+C (or SIGTERM, SIGHUP) or after N seconds\n"
+           "and leaves the instrument in command mode. A lost line is reported and ends the\n"
+           "run.\n\n"
            "  --binary BASE   record the received stream to BASE.hyq (configuration first)\n"
            "  --ascii BASE    write the text of each record to BASE.hya\n"
            "                  (--binary and --ascii share one base name)\n"
            "  --file-mark     mark the recording with a \"File mark\" annotation\n\n"
         << kInstrumentOptionsHelp
-        << "\nExit status: 0 done, 1 the instrument could not be reached, refused, or the\n"
-           "recording failed, 2 wrong usage.\n";
+        << "\nExit status: 0 done, 1 the instrument could not be reached, refused, its line\n"
+           "was lost, or the recording failed, 2 wrong usage.\n";
 }
 
 void PrintRecord(link::CTsComm& link, std::uint64_t identifier, std::ostream& out) {
@@ -68,15 +69,26 @@ bool MayReplace(InstrumentSession& session, const std::vector<std::filesystem::p
     return true;
 }
 
-// Prints each record the link announces until Ctrl+C or the end of the run; true when the
-// recording stopped on its own (a failure).
-bool ShowRecords(link::CTsComm& link, link::QueuedMessageSink& sink, long seconds,
-                 bool recordingWanted, Streams& io) {
+// How a run of online collection ended.
+struct RunEnd {
+    bool recordingFailed = false;  // the recording stopped on its own
+    bool lineLost = false;         // the instrument's line went away
+};
+
+// Prints each record the link announces until Ctrl+C (or SIGTERM, SIGHUP), the end of the run
+// or the loss of the line.
+RunEnd ShowRecords(link::CTsComm& link, link::QueuedMessageSink& sink, long seconds,
+                   bool recordingWanted, Streams& io) {
     link::CRecording& recording = link.Online().Recording();
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    bool recordingFailed = false;
+    RunEnd result;
     while (!InterruptAsCancel::Requested()) {
         if (seconds > 0 && std::chrono::steady_clock::now() >= end) break;
+        if (link.LineLost()) {
+            io.err << kTool << "the instrument's line was lost\n";
+            result.lineLost = true;
+            break;
+        }
         const auto message = sink.Take(kMessageWait);
         if (message && message->id == link::kWmDataRecord)
             PrintRecord(link, message->wParam, io.out);
@@ -85,13 +97,13 @@ bool ShowRecords(link::CTsComm& link, link::QueuedMessageSink& sink, long second
                    << (message->lParam == link::kLinkErrorChecksum ? "Checksum error"
                                                                    : "Data buffer overflow")
                    << '\n';
-        if (recordingWanted && !recording.RecordingOn() && !recordingFailed) {
-            recordingFailed = true;
+        if (recordingWanted && !recording.RecordingOn() && !result.recordingFailed) {
+            result.recordingFailed = true;
             io.err << kTool << "recording stopped: " << recording.StopReason() << '\n';
         }
     }
     InterruptAsCancel::TakeRequest();
-    return recordingFailed;
+    return result;
 }
 
 }  // namespace
@@ -141,10 +153,16 @@ int OnlineCommand(std::span<const std::string> args, Streams& io) {
             link.Online().StopMeasurement();
             return kExitFailure;
         }
-        const bool recordingFailed = ShowRecords(link, sink, seconds, !base.empty(), io);
+        const RunEnd end = ShowRecords(link, sink, seconds, !base.empty(), io);
+        if (end.lineLost) {
+            // Nothing can reach the instrument: it measures on until it is found again.
+            link.Disconnect();
+            link.Online().Recording().StopRecording();
+            return kExitFailure;
+        }
         if (!link.Online().StopMeasurement()) return session.Fail(io);
         io.out << "Stopped; the instrument is in command mode.\n";
-        return recordingFailed ? kExitFailure : kExitOk;
+        return end.recordingFailed ? kExitFailure : kExitOk;
     };
     return RunInstrumentCommand(command, args, io);
 }

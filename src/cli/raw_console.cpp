@@ -5,6 +5,8 @@
 
 #include <array>
 
+#include "cli/signal_ending.h"
+
 namespace hydrel::cli {
 namespace {
 
@@ -25,8 +27,7 @@ void RestoreSettings() {
 extern "C" void OnEndingSignal(int signal) {
     // Only async-signal-safe calls here: restore the console, then die of the signal as usual.
     RestoreSettings();
-    ::signal(signal, SIG_DFL);
-    ::raise(signal);
+    DieOfSignal(signal);
 }
 
 void InstallHandlers() {

@@ -274,7 +274,7 @@ int RunTerminal(InstrumentSession& session, const TerminalArguments& arguments, 
 int TerminalCommand(std::span<const std::string> args, Streams& io) {
     TerminalArguments arguments;
     InstrumentCommand command{"terminal", PrintHelp};
-    command.commandMode = false;
+    command.reach = InstrumentCommand::Reach::kPortOnly;
     command.parseArguments = [&arguments](const std::vector<std::string>& rest) {
         return ParseArguments(rest, arguments);
     };

@@ -27,7 +27,14 @@ std::string StartCtSensor(CMicroCatComm& link, const CtSensorSetup& setup) {
     if (!link.ConfigureAndStart()) {
         link.StopAcquisition();
         port->Close();
-        return std::string(kTextCtStartFailed);
+        switch (link.Identity()) {
+            case CtIdentity::kCurrentMeter:
+                return std::string(kTextCtIsCurrentMeter);
+            case CtIdentity::kNoAnswer:
+                return std::string(kTextCtNoSensor);
+            default:
+                return std::string(kTextCtStartFailed);
+        }
     }
     return {};
 }

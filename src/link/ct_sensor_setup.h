@@ -21,6 +21,12 @@ struct CtSensorSetup {
 inline constexpr std::string_view kTextCtOpenFailed = "Unable to open port.";
 inline constexpr std::string_view kTextCtConfigureFailed = "Unable to configure port!";
 inline constexpr std::string_view kTextCtStartFailed = "Unable to start device communication!";
+// The device on the port is not a CT sensor: nothing but the request for its prompt was sent.
+inline constexpr std::string_view kTextCtIsCurrentMeter =
+    "The device on this port answers as the current meter, not as a CT sensor.\r"
+    "No set-up command was sent to it.";
+inline constexpr std::string_view kTextCtNoSensor =
+    "No CT sensor answers on this port.\rNo set-up command was sent.";
 
 // Opens the port by name, configures it (the rate, 8 data bits, no parity, one stop bit, no
 // flow control; reads return what is there or wait up to 100 ms for the first byte) and

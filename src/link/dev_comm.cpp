@@ -91,6 +91,7 @@ void CDevComm::SetBuffers(std::uint32_t size, std::uint8_t eventMode, std::uint8
 bool CDevComm::StartAcquisition() {
     if (running_.load()) return true;
     pauseRequest_ = false;
+    lineLost_ = false;
     if (!port_ ||
         !port_->EnableCommEvent(eventMode_, platform::kStampByReader, &eventCharacter_, 1)) {
         errorText_ = kTextEnableCommEventFailed;
@@ -174,10 +175,22 @@ void CDevComm::AcquisitionLoop() {
         if (!running_.load()) break;
         // A pause requested during the read: the block read is still processed below, and the
         // pause is served at the top of the next round, after the line is no longer read.
+        if (!ok && LineGone()) {
+            lineLost_ = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(kLineLostRetryMs));
+            continue;
+        }
         if (!ok || received == 0) continue;
+        lineLost_ = false;
         ProcessBlock(receiveBuffer_.data(), received, port_->ReceiveTime());
     }
     port_->DisableCommEvent();
+}
+
+bool CDevComm::LineGone() {
+    // A read that timed out leaves a line that still answers; a hung-up one refuses even this.
+    std::size_t queued = 0;
+    return !port_->BytesQueued(&queued);
 }
 
 void CDevComm::ProcessBlock(const std::uint8_t*, std::size_t,

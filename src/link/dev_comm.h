@@ -100,6 +100,9 @@ public:
     // waits for the thread to end, so that it never reads a port that is closing. True.
     bool StopAcquisition();
     bool AcquisitionRunning() const { return running_.load(); }
+    // True while the acquisition loop finds the line gone: the port hung up (a USB adapter
+    // unplugged, a device server or a simulated instrument gone).
+    bool LineLost() const { return lineLost_.load(); }
     // The pause protocol: clear resume, set the pause request, clear paused, wait up to stop
     // wait + kPauseExtraMs for the loop to report that it has paused.
     PauseOutcome PauseAcquisition();
@@ -130,6 +133,8 @@ protected:
 
 private:
     void JoinThread();
+    // Whether the port has hung up.
+    bool LineGone();
 
     std::unique_ptr<platform::ByteStream> port_;
     std::string portName_;
@@ -148,6 +153,7 @@ private:
     std::thread thread_;
     std::atomic<bool> running_{false};
     std::atomic<bool> pauseRequest_{false};
+    std::atomic<bool> lineLost_{false};
     ManualResetEvent resumeEvent_;
     ManualResetEvent pausedEvent_;
     ManualResetEvent threadEnded_;

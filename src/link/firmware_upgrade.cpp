@@ -171,8 +171,11 @@ bool CFirmwareUpgrade::FailAlone(std::uint32_t code) {
 }
 
 bool CFirmwareUpgrade::CancelledAtBoundary() {
-    // Cancel takes effect between blocks, without a question: the transfer cannot pause.
-    if (!link_.Ui().CancelPressed()) return false;
+    // Cancel takes effect between blocks. It leaves the instrument in its boot loader, so the
+    // person is asked first.
+    UserInterface& ui = link_.Ui();
+    if (!ui.CancelPressed()) return false;
+    if (bootLoaderEntered_ && !ui.ConfirmCancel(kTextConfirmUpgradeCancel)) return false;
     link_.SetCancelled(true);
     FailAlone(kErrUpgradeCancelled);
     return true;
@@ -207,6 +210,17 @@ bool CFirmwareUpgrade::WritePort(const std::uint8_t* data, std::size_t count) {
 }
 
 // --- Checks before anything is sent -----------------------------------------------------------
+
+std::string FirmwareFileProblem(const std::filesystem::path& path) {
+    const std::string shown = path.string();
+    CFirmwareFile file;
+    if (!file.Open(path)) return shown + Text(kErrFileNotFound);
+    if (!file.Layout().Valid()) return shown + Text(kErrCorruptedFile);
+    FirmwareCrcs crcs;
+    if (!file.ComputeCrcs(&crcs) || !crcs.MainOk() || (file.Layout().trailer && !crcs.LoggerOk()))
+        return shown + "\r" + Text(kErrCrcDiffers) + Text(kErrCorruptedFile);
+    return {};
+}
 
 bool CFirmwareUpgrade::CheckName(const std::filesystem::path& path) {
     UserInterface& ui = link_.Ui();
@@ -322,10 +336,18 @@ CFirmwareUpgrade::Outcome CFirmwareUpgrade::Run(const std::filesystem::path& pat
     ui.SetProgressStep(1);
     ui.SetProgressPosition(0);
     link_.SetCancelled(false);
+    // An upgrade that did not finish left the instrument in its boot loader: this one resumes.
+    bootLoaderEntered_ = link_.Mode() == kModeFirmwareUpgrade;
 
     FirmwareCrcs crcs;
     if (!CheckFileCrcs(file, &crcs, fileInvalid)) return Outcome::kFailed;
     if (!ConfirmFile(path, crcs)) return Outcome::kDeclined;
+    // A Cancel pressed during the checks ends the upgrade before anything is sent.
+    if (!bootLoaderEntered_ && ui.CancelPressed()) {
+        link_.SetCancelled(true);
+        FailAlone(kErrUpgradeCancelled);
+        return Outcome::kFailed;
+    }
 
     if (link_.Mode() == kModeCommand && !EnterBootLoader()) return Outcome::kFailed;
     std::uint16_t ignored = 0;
@@ -483,7 +505,8 @@ bool CFirmwareUpgrade::BootNewFirmware() {
     const std::string command = "BU" + std::string(protocol::kGuardBootUpper);
     if (!link_.SendCommand(true, link_.CommTimeout(), command, nullptr, 0, true))
         return FailTag(kTagBootUpper);
-    link_.Wakeup();  // the new firmware's banner; it may come at another rate
+    bootLoaderEntered_ = false;  // the new firmware runs
+    link_.Wakeup();              // the new firmware's banner; it may come at another rate
     if (!link_.ConfigurePort(link_.ConnectBaud())) return FailAlone(kErrConfigurePort);
     return true;
 }

@@ -53,6 +53,16 @@ inline constexpr std::string_view kTextNoTransparentMode =
 inline constexpr std::string_view kTextUpgradeNotCompleted =
     "The firmware upgrade was not completed.\rPlease try upgrading again.";
 
+// The checks of a firmware file that need no instrument: it opens, it can be sent whole and
+// its CRC words match what they protect. "" or the message: the path and the reason.
+std::string FirmwareFileProblem(const std::filesystem::path& path);
+
+// Asked when Cancel is pressed once the instrument runs its boot loader: it cannot leave it
+// until an image has been sent whole.
+inline constexpr std::string_view kTextConfirmUpgradeCancel =
+    "The instrument stays in its boot loader until an upgrade is completed.\r"
+    "Are you sure you want to Cancel?";
+
 class CFirmwareUpgrade {
 public:
     explicit CFirmwareUpgrade(CTsComm& link) : link_(link) {}

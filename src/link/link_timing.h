@@ -45,6 +45,9 @@ inline constexpr std::uint32_t kPausedPollMs = 1000;
 // woken this often, so that a read begun just after a wake-up does not hold the line for a
 // whole read time-out.
 inline constexpr std::uint32_t kReaderWakeIntervalMs = 20;
+// While the line is gone (the port hung up) the acquisition loop looks again this often rather
+// than spinning on reads that fail at once.
+inline constexpr std::uint32_t kLineLostRetryMs = 100;
 
 // --- Waking the instrument -------------------------------------------------------------------
 

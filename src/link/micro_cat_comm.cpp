@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "data/instrument_protocol.h"
+#include "data/record_framing.h"
 #include "math/salinity.h"
 
 namespace hydrel::link {
@@ -32,6 +34,11 @@ constexpr std::uint32_t kAfterBreakMs = 1000;
 constexpr int kSiStopAttempts = 5;
 constexpr int kSiStopReplyTimeoutS = 1;
 constexpr std::uint32_t kAfterWakeMs = 1000;
+// The sensor is asked for its prompt this many times, a second each, before anything else is
+// sent: a sleeping sensor wakes on the first carriage return and answers the next.
+constexpr int kIdentifyAttempts = 3;
+constexpr int kIdentifyReplyTimeoutS = 1;
+constexpr std::string_view kPromptRequest = "\r";
 // After the set-up the sensor gets this long before sampling starts.
 constexpr std::uint32_t kBeforeSamplingMs = 1000;
 
@@ -58,6 +65,17 @@ std::string Formatted(const char* format, double value) {
 
 bool Contains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
+}
+
+// The current meter answers a carriage return, if at all, with its wake-up text (when it was
+// asleep) or with acknowledge or refusal bytes; a measuring meter sends binary records.
+bool FromCurrentMeter(std::string_view reply) {
+    const auto text = [](const auto& bytes) {
+        return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    };
+    return Contains(reply, protocol::kWakeupText) || Contains(reply, text(protocol::kAck)) ||
+           Contains(reply, text(protocol::kNak)) ||
+           reply.find(static_cast<char>(kRecordSync)) != std::string_view::npos;
 }
 
 }  // namespace
@@ -102,17 +120,48 @@ bool CMicroCatComm::SendSensorCommand(std::string_view text, bool wait) {
     return !reply_.empty() && !Contains(reply_, kError);
 }
 
-void CMicroCatComm::WakeSensor() {
+CtIdentity CMicroCatComm::IdentifySensor(int attempts) {
+    const int saved = replyTimeoutS_;
+    replyTimeoutS_ = kIdentifyReplyTimeoutS;
+    identity_ = CtIdentity::kNoAnswer;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        SendSensorCommand(kPromptRequest, true);
+        if (Contains(reply_, kPrompt)) {
+            identity_ = CtIdentity::kSensor;
+            break;
+        }
+        if (FromCurrentMeter(reply_)) {
+            identity_ = CtIdentity::kCurrentMeter;
+            break;
+        }
+    }
+    replyTimeoutS_ = saved;
+    return identity_;
+}
+
+bool CMicroCatComm::WakeSensor() {
     platform::ByteStream* port = Port();
     if (model_ == CtSensorModel::kSm) {
-        // A long break wakes the SM whatever it is doing.
+        // A measuring or sleeping current meter shows itself at once, before a break would
+        // interrupt its measurement.
+        if (IdentifySensor(1) == CtIdentity::kCurrentMeter) return false;
+        // A long break wakes the SM whatever it is doing. A current meter answers it with its
+        // banner; a measuring one waits for confirmation and then measures on by itself.
         if (port && port->SupportsBreak() && port->SetBreak(true)) {
             SleepMs(kSmWakeBreakMs);
             port->SetBreak(false);
         }
         SleepMs(kAfterBreakMs);
+        // The meter's banner answers the break itself, before any prompt is asked for.
+        if (port && FromCurrentMeter(port->ReadText())) {
+            identity_ = CtIdentity::kCurrentMeter;
+            return false;
+        }
+        if (IdentifySensor(kIdentifyAttempts) != CtIdentity::kSensor) return false;
         SendSensorCommand("\r\r", true);
     } else {
+        // Identified first: a current meter would take the "ST" of "STOP" as its start command.
+        if (IdentifySensor(kIdentifyAttempts) != CtIdentity::kSensor) return false;
         const int saved = replyTimeoutS_;
         replyTimeoutS_ = kSiStopReplyTimeoutS;
         for (int attempt = 0; attempt < kSiStopAttempts; ++attempt) {
@@ -122,6 +171,7 @@ void CMicroCatComm::WakeSensor() {
         SendSensorCommand("\rSTOP\r", true);
     }
     SleepMs(kAfterWakeMs);
+    return true;
 }
 
 bool CMicroCatComm::TriggerSample() {
@@ -177,7 +227,7 @@ bool CMicroCatComm::RunSequence(CtSequence sequence, bool* firstRefused) {
 
 bool CMicroCatComm::ConfigureAndStart() {
     sequence_ = CtSequence::kNone;
-    WakeSensor();
+    if (!WakeSensor()) return false;
     const bool sm = model_ == CtSensorModel::kSm;
     const CtSequence older = sm ? CtSequence::kSmOlder : CtSequence::kSiOlder;
     const CtSequence newer = sm ? CtSequence::kSmNewer : CtSequence::kSiNewer;

@@ -47,6 +47,14 @@ enum class CtSequence {
     kSiNewer,  // SI, when the older firmware's first command is refused
 };
 
+// What answered on the line when the sensor was first asked for its prompt.
+enum class CtIdentity {
+    kNotAsked,      // no set-up tried yet
+    kSensor,        // the sensor's prompt
+    kCurrentMeter,  // the current meter: its wake-up text or its acknowledge bytes
+    kNoAnswer,      // nothing a CT sensor says
+};
+
 // lParam of the data notification: this value + 65536 x the link's device index.
 inline constexpr std::int64_t kCtSensorNotification = 3;
 
@@ -65,16 +73,25 @@ public:
     const std::string& Reply() const { return reply_; }
     // The sequence that configured the sensor at the last ConfigureAndStart.
     CtSequence Sequence() const { return sequence_; }
+    // What answered at the last wake-up.
+    CtIdentity Identity() const { return identity_; }
 
     // Sends `text`; with `wait`, collects the answer until the sensor's prompt or "Executed"
     // comes or the reply time-out passes. True when it went out and (with wait) the answer is
     // not empty and holds no "Error".
     bool SendSensorCommand(std::string_view text, bool wait);
-    void WakeSensor();
+    // Wakes the sensor, after making sure that a CT sensor is on the line: false (with nothing
+    // more sent) when what answers is not one, such as the current meter on the wrong port.
+    bool WakeSensor();
+    // Asks for the sensor's prompt with bare carriage returns, which the current meter takes
+    // as filler between its commands (up to `attempts` times, a second each: a sleeping
+    // sensor wakes on the first and answers the next), and tells from the answer what is on
+    // the line.
+    CtIdentity IdentifySensor(int attempts);
     // One space: the sensor takes a sample and sends its line.
     bool TriggerSample();
-    // Wakes the sensor, sets it up for the model and the averaging count, starts it and the
-    // acquisition thread.
+    // Wakes the sensor (false when no CT sensor answers), sets it up for the model and the
+    // averaging count, starts it and the acquisition thread.
     bool ConfigureAndStart();
 
     // The last sample (a copy taken under the record lock).
@@ -107,6 +124,7 @@ private:
     int replyTimeoutS_;
     std::string reply_;
     CtSequence sequence_ = CtSequence::kNone;
+    CtIdentity identity_ = CtIdentity::kNotAsked;
     CCtLineParser parser_;
     CtRecord record_;
     std::FILE* output_ = nullptr;

@@ -441,7 +441,7 @@ void CRecorder::ShowProgress(std::uint64_t done) {
 bool CRecorder::CancelConfirmed() {
     UserInterface& ui = link_.Ui();
     if (!ui.ProgressShown() || !ui.CancelPressed()) return false;
-    return ui.MessageBox(kTextConfirmCancel, MessageButtons::kYesNo) == MessageAnswer::kYes;
+    return ui.ConfirmCancel(kTextConfirmCancel);
 }
 
 bool CRecorder::Transfer(std::uint64_t start, std::uint64_t end, TransferSink& destination,

@@ -103,8 +103,7 @@ bool CTsComm::ReplyHasWakeup() const {
 bool CTsComm::CancelConfirmed() {
     UserInterface& ui = Ui();
     if (!ui.ProgressShown() || !ui.CancelPressed()) return false;
-    if (ui.MessageBox(kTextConfirmCancel, MessageButtons::kYesNo) != MessageAnswer::kYes)
-        return false;
+    if (!ui.ConfirmCancel(kTextConfirmCancel)) return false;
     cancelled_ = true;
     return true;
 }

@@ -226,6 +226,8 @@ private:
     bool cancelled_ = false;
     bool connected_ = false;
     bool configLoaded_ = false;
+    // The last ReadAllConfig received the records and failed on the user record alone.
+    bool userRecordUnusable_ = false;
     std::array<std::uint8_t, kReplyBufferBytes> reply_{};
     std::size_t replyCount_ = 0;
     std::string commandTag_;

@@ -167,6 +167,7 @@ bool CTsComm::GetCRC(std::uint16_t* crc) {
 
 bool CTsComm::ReadAllConfig() {
     ClearError();
+    userRecordUnusable_ = false;
     if (!ModeAllowed({kModeCommand, kModeDataRetrieval}, kErrNotCommandMode, kTagReadAllConfig))
         return false;
     const std::span<std::uint8_t> reply = Transfer(kConfigSetBytes);
@@ -194,8 +195,10 @@ bool CTsComm::ReadAllConfig() {
     type_ = conf_.Classify();
     if (conf_.HeadBeams() == 0) conf_.SetHeadBeams(kDefaultBeams);
 
-    if (!conf_.LoadUser(user))
+    if (!conf_.LoadUser(user)) {
+        userRecordUnusable_ = true;
         return FailRead(kErrChecksum, kTagReadAllConfig, ErrorReason(kErrChecksum), true);
+    }
     if (type_ == InstrumentType::Microla) conf_.SetBeams(conf_.HeadBeams());
     conf_.UpdateChecksum(CTsConf::Record::Head);
 

@@ -113,7 +113,9 @@ bool CTsComm::ConnectInCommandMode() {
         return false;
     }
     Ui().SetProgressText(Formatted(kTextReadingConfiguration, BaudRate()));
-    ReadAllConfig();
+    // A configuration that could not be read says nothing about the head: its own error text
+    // tells why. A user record alone that is unusable is replaced by the defaults below.
+    if (!ReadAllConfig() && !userRecordUnusable_) return false;
     if (!CheckHead()) {
         SetError(kErrNotDeepWaterHead, ErrorReason(kErrNotDeepWaterHead));
         return false;

@@ -42,6 +42,12 @@ public:
     // True when the person pressed Cancel since the last call; polled by long operations (once
     // per received byte).
     virtual bool CancelPressed() = 0;
+    // Asks the person who pressed Cancel whether they meant it (`question` is a Yes/No
+    // question such as "Are you sure you want to Cancel?"); true to cancel. An implementation
+    // where nobody can be asked takes the press itself as the answer.
+    virtual bool ConfirmCancel(std::string_view question) {
+        return MessageBox(question, MessageButtons::kYesNo) == MessageAnswer::kYes;
+    }
     // Relabels Cancel as "OK" and waits until the person presses it.
     virtual void WaitForOk() = 0;
     virtual void CloseProgress() = 0;

@@ -90,6 +90,7 @@ Instrument::Instrument(const SimClock& clock, InstrumentOptions options, FaultPl
                              options_.seed + measurementRuns_++);
         mode_ = Mode::kMeasurement;
     }
+    if (options_.inBootLoader) mode_ = Mode::kFirmwareUpgrade;
 }
 
 // --- Clock ------------------------------------------------------------------------------------

@@ -38,6 +38,9 @@ struct InstrumentOptions {
     std::int16_t pressureOffset = -10000;
     bool asleep = false;     // sleeping: the first byte received only wakes it
     bool measuring = false;  // in a recorder deployment, recording to a new file
+    // In the boot loader, as an upgrade that did not finish leaves it: only an image sent whole
+    // and "BU" bring it back to command mode.
+    bool inBootLoader = false;
 
     // --- Timers -------------------------------------------------------------------------------
     // Idle time in command or data retrieval mode after which the instrument sleeps; 0 never.

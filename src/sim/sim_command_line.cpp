@@ -122,6 +122,7 @@ bool ParseInstrumentOption(Parser& p, const std::string& option, SimCommandLine&
     if (option == "--no-compass") return o.compass = false, true;
     if (option == "--asleep") return o.asleep = true, true;
     if (option == "--measuring") return o.measuring = true, true;
+    if (option == "--boot-loader") return o.inBootLoader = true, true;
     if (option == "--recorder-size") {
         std::uint64_t mib = 0;
         if (!p.Number(option, mib, 1, kMaxRecorderMiB)) return false;
@@ -398,6 +399,7 @@ Instrument:
   --asleep              start asleep: the first byte only wakes it ("WAKEUP")
   --sleep-after S       fall asleep after S idle seconds in command mode (300; 0 never)
   --measuring           start in a recorder deployment
+  --boot-loader         start in the boot loader, as an upgrade that did not finish leaves it
   --seed S              seed of the simulated measurements (1)
 
 Faults:

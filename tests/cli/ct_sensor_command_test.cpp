@@ -29,6 +29,21 @@ TEST_P(CtSensorFirmware, SetsUpTheSensorAndShowsItsSamples) {
 // The newer firmware refuses the older set-up and is set up with its own commands.
 INSTANTIATE_TEST_SUITE_P(OlderAndNewer, CtSensorFirmware, ::testing::Values("older", "newer"));
 
+TEST(CtSensorCommand, TheCurrentMetersPortIsRecognisedAndLeftAlone) {
+    SimulatedInstrument meter;
+    ASSERT_FALSE(meter.Device().empty());
+    const CliRun run =
+        RunCli({"ct-sensor", "--port", meter.Device(), "--model", "si", "--average", "2"});
+    EXPECT_EQ(run.exitCode, kExitFailure);
+    EXPECT_TRUE(Has(run.err,
+                    "hydrel-cli ct-sensor: No CT sensor answers on this port.\n"
+                    "hydrel-cli ct-sensor: No set-up command was sent.\n"))
+        << run.err;
+    // Still in command mode, recorder and all: a measuring meter would need a question first.
+    const CliRun files = RunCli({"files", "--port", meter.Device()});
+    EXPECT_EQ(files.exitCode, kExitOk) << files.err;
+}
+
 TEST(CtSensorCommand, APortThatCannotBeOpenedIsReported) {
     const CliRun run = RunCli(
         {"ct-sensor", "--port", "/dev/hydrel-no-such-port", "--model", "sm", "--average", "2"});

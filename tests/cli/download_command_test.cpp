@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -104,6 +105,53 @@ TEST(DownloadCommand, ABlockThatStaysDamagedFailsAndLeavesNoFile) {
         << download.err;
     EXPECT_FALSE(std::filesystem::exists(target));
 }
+
+// A signal during the transfer: with no terminal to ask on, Ctrl+C is its own answer, and a
+// request to end from outside is never asked about. The transfer is cancelled, the instrument
+// brought out of it, and the program ends.
+struct CancelCase {
+    const char* name;
+    int signal;
+    int end;  // exit status, or 128 + the signal
+    const char* answer;
+};
+
+class DownloadCancelledBySignal : public ::testing::TestWithParam<CancelCase> {};
+
+TEST_P(DownloadCancelledBySignal, EndsTheTransferAndLeavesTheInstrumentReady) {
+    const CancelCase& c = GetParam();
+    Folder folder;
+    const auto source = MakeDataFile(folder, 20000);
+    // Sent at the line's real speed, the download lasts long enough to be interrupted.
+    SimulatedInstrument sim({"--recorder", source.string(), "--pace", "--baud", "115200"});
+    ASSERT_FALSE(sim.Device().empty());
+    const auto target = folder.path / "copy.hyq";
+    ChildProcess cli;
+    const std::string noTerminal;
+    ASSERT_TRUE(cli.Start({HYDREL_CLI_PATH, "download", "0", "-o", target.string(), "--baud",
+                           "115200", "--port", sim.Device()},
+                          &noTerminal, true));
+    std::string seen;
+    ASSERT_TRUE(cli.ReadUntil("Downloading", seen)) << seen;
+    cli.Signal(c.signal);
+    seen += cli.ReadAll();
+    EXPECT_EQ(cli.WaitEnd(), c.end) << seen;
+    EXPECT_TRUE(Has(seen, std::string("Are you sure you want to Cancel? [y/N] ") + c.answer))
+        << seen;
+    EXPECT_TRUE(Has(seen, "hydrel-cli: cancelled\n")) << seen;
+    EXPECT_FALSE(std::filesystem::exists(target));
+    const CliRun files = RunCli({"files", "--baud", "115200", "--port", sim.Device()});
+    EXPECT_EQ(files.exitCode, kExitOk) << files.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, DownloadCancelledBySignal,
+                         ::testing::Values(CancelCase{"Interrupt", SIGINT, kExitFailure,
+                                                      "yes (Ctrl+C, nobody to ask)"},
+                                           CancelCase{"Terminate", SIGTERM, 128 + SIGTERM,
+                                                      "yes (the program is asked to end)"}),
+                         [](const ::testing::TestParamInfo<CancelCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 TEST(DownloadCommand, WrongUsageIsRefusedBeforeConnecting) {
     EXPECT_EQ(RunCli({"download", "--port", "/dev/null"}).exitCode, kExitUsage);

@@ -60,6 +60,28 @@ TEST(FirmwareCommand, RefusesADamagedFile) {
     std::filesystem::remove_all(file.parent_path());
 }
 
+TEST(FirmwareCommand, AMissingFileFailsBeforeTheEraseQuestion) {
+    const CliRun run = RunCli({"firmware", "/nonexistent.bin", "--port", "/dev/null"});
+    EXPECT_EQ(run.exitCode, kExitFailure);
+    EXPECT_TRUE(Has(run.err, "hydrel-cli: /nonexistent.bin\nhydrel-cli: File not found.\n"))
+        << run.err;
+    EXPECT_FALSE(Has(run.err, "erased")) << run.err;
+}
+
+TEST(FirmwareCommand, ASecondRunCompletesAnUpgradeLeftInTheBootLoader) {
+    SimulatedInstrument sim({"--boot-loader"});
+    ASSERT_FALSE(sim.Device().empty());
+    const auto file = WriteFirmware("HYDREL_337.bin", false);
+    const CliRun run = RunCli({"firmware", file.string(), "--port", sim.Device(), "--yes"});
+    EXPECT_EQ(run.exitCode, kExitOk) << run.err;
+    EXPECT_TRUE(Has(run.err, "the instrument waits in its boot loader")) << run.err;
+    EXPECT_FALSE(Has(run.err, "(SetCommandMode)")) << run.err;
+    // Booted: the instrument answers in command mode again.
+    const CliRun status = RunCli({"status", "--port", sim.Device()});
+    EXPECT_EQ(status.exitCode, kExitOk) << status.err;
+    std::filesystem::remove_all(file.parent_path());
+}
+
 TEST(FirmwareCommand, NeedsAFile) {
     const CliRun run = RunCli({"firmware", "--port", "/dev/null"});
     EXPECT_EQ(run.exitCode, kExitUsage);

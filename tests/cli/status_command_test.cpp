@@ -79,6 +79,28 @@ TEST(StatusCommand, RefusesFirmwareThatIsNoDeepWaterFirmware) {
         << run.err;
 }
 
+TEST(StatusCommand, AConfigurationThatCannotBeReadIsReportedWithTheLinksText) {
+    SimulatedInstrument sim({"--refuse", "GA"});
+    ASSERT_FALSE(sim.Device().empty());
+    const CliRun run = RunCli({"status", "--port", sim.Device()});
+    EXPECT_EQ(run.exitCode, kExitFailure);
+    EXPECT_TRUE(Has(run.err, "hydrel-cli: Command failed! (ReadAllConfig)")) << run.err;
+    EXPECT_TRUE(Has(run.err, "hydrel-cli: Acknowledge not received.\n")) << run.err;
+    EXPECT_FALSE(Has(run.err, "sensor head")) << run.err;
+}
+
+TEST(StatusCommand, AnInstrumentInItsBootLoaderIsReportedAndLeftThere) {
+    SimulatedInstrument sim({"--boot-loader"});
+    ASSERT_FALSE(sim.Device().empty());
+    const CliRun run = RunCli({"status", "--port", sim.Device()});
+    EXPECT_EQ(run.exitCode, kExitFailure);
+    EXPECT_TRUE(Has(run.err,
+                    "hydrel-cli: The firmware upgrade was not completed.\nhydrel-cli: Please try "
+                    "upgrading again.\n"))
+        << run.err;
+    EXPECT_FALSE(Has(run.err, "(SetCommandMode)")) << run.err;
+}
+
 TEST(StatusCommand, AMeasuringInstrumentGoesOnMeasuringUnlessTheAnswerIsYes) {
     SimulatedInstrument sim({"--measuring"});
     ASSERT_FALSE(sim.Device().empty());

@@ -89,6 +89,27 @@ public:
         }
         return -1;
     }
+    // Sends `signal` to the child, as a person or a service manager would.
+    void Signal(int signal) {
+        if (pid_ > 0) ::kill(pid_, signal);
+    }
+    // Reads lines until one holds `part` (true), the output ends, an empty line comes or the
+    // output stays silent for `timeoutMs` (false); every line read is appended to `seen`.
+    bool ReadUntil(const std::string& part, std::string& seen, int timeoutMs = 30000) {
+        while (true) {
+            const std::string line = ReadLine(timeoutMs);
+            if (line.empty()) return false;  // the end, or silence
+            seen += line + '\n';
+            if (line.find(part) != std::string::npos) return true;
+        }
+    }
+    // How the child ended once it has: its exit status, or 128 + the signal that ended it.
+    int WaitEnd() {
+        int status = 0;
+        if (pid_ <= 0 || ::waitpid(pid_, &status, 0) != pid_) return -1;
+        pid_ = -1;
+        return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+    }
     void Stop() {
         if (pid_ > 0) {
             ::kill(pid_, SIGTERM);

@@ -54,6 +54,19 @@ TEST(Connect, RefusesAHeadThatIsNoDeepWaterHead) {
               "This is not a deep water system.\rPlease upgrade the sensor head.");
 }
 
+TEST(Connect, AConfigurationThatCannotBeReadIsReportedAsSuch) {
+    sim::FaultPlan faults;
+    faults.refuse = {"GA"};
+    SimBench bench(QuietInstrument(), faults);
+    EXPECT_FALSE(bench.link.Connect(false));
+    EXPECT_EQ(bench.link.ErrorCode(), kErrAckNotReceived);
+    const std::string& text = bench.link.ErrorText();
+    EXPECT_EQ(text.rfind("Command failed! (ReadAllConfig)", 0), 0u) << text;
+    EXPECT_NE(text.find("\rAcknowledge not received."), std::string::npos) << text;
+    EXPECT_EQ(text.find("sensor head"), std::string::npos) << text;
+    EXPECT_FALSE(bench.link.Connected());
+}
+
 TEST(Connect, WithoutBaudSearchASilentRateFails) {
     sim::InstrumentOptions options = QuietInstrument();
     options.baud = 38400;

@@ -10,6 +10,7 @@
 #include "link/link_test_support.h"
 #include "link/micro_cat_comm.h"
 #include "sim/ct_sensor_runner.h"
+#include "sim/in_process_instrument.h"
 
 namespace hydrel::link::test {
 namespace {
@@ -130,6 +131,55 @@ TEST(CtSensorLink, SamplesArriveOnceASecondWithTheirValuesAndNotifications) {
     StopCtSensor(bench.link);
     EXPECT_FALSE(bench.link.AcquisitionRunning());
 }
+
+// The set-up started on the current meter's port by mistake: the meter is recognised before any
+// set-up line goes out, and it is left in the state it was found in.
+struct MeterCase {
+    const char* name;
+    bool asleep;
+    bool measuring;
+    CtSensorModel model;
+    std::string_view message;
+    // A measuring meter woken by the SM's break waits for confirmation, then measures on.
+    protocol::Mode modeAfter;
+};
+
+class CtSensorOnTheMetersPort : public ::testing::TestWithParam<MeterCase> {};
+
+TEST_P(CtSensorOnTheMetersPort, IsRefusedAndTheMeterKeepsItsState) {
+    const MeterCase& c = GetParam();
+    sim::InstrumentOptions options = QuietInstrument();
+    options.asleep = c.asleep;
+    options.measuring = c.measuring;
+    sim::InProcessInstrument meter(options);
+    CMicroCatComm link;
+    link.SetPort(meter.TakeHostEnd());
+    link.SetSleeper(ShortSleep);
+    CtSensorSetup setup;
+    setup.portName = "meter";
+    setup.model = c.model;
+    EXPECT_EQ(StartCtSensor(link, setup), c.message);
+    EXPECT_FALSE(link.AcquisitionRunning());
+    EXPECT_EQ(meter.With([](sim::Instrument& i) { return i.CurrentMode(); }), c.modeAfter);
+    // Nothing reached the meter as a command: its log holds line events only.
+    for (const std::string& entry : meter.Log().Commands())
+        EXPECT_TRUE(entry == "WAKE" || entry == "BREAK") << entry;
+}
+
+constexpr auto kCommand = protocol::Mode::kCommand;
+constexpr auto kMeasuring = protocol::Mode::kMeasurement;
+
+INSTANTIATE_TEST_SUITE_P(
+    States, CtSensorOnTheMetersPort,
+    ::testing::Values(
+        MeterCase{"AwakeSi", false, false, CtSensorModel::kSi, kTextCtNoSensor, kCommand},
+        MeterCase{"AsleepSi", true, false, CtSensorModel::kSi, kTextCtIsCurrentMeter, kCommand},
+        MeterCase{"MeasuringSi", false, true, CtSensorModel::kSi, kTextCtNoSensor, kMeasuring},
+        MeterCase{"AwakeSm", false, false, CtSensorModel::kSm, kTextCtIsCurrentMeter, kCommand},
+        MeterCase{"AsleepSm", true, false, CtSensorModel::kSm, kTextCtIsCurrentMeter, kCommand},
+        MeterCase{"MeasuringSm", false, true, CtSensorModel::kSm, kTextCtIsCurrentMeter,
+                  protocol::Mode::kConfirmation}),
+    [](const ::testing::TestParamInfo<MeterCase>& param) { return std::string(param.param.name); });
 
 TEST(CtSensorLink, APortThatCannotOpenIsReported) {
     CMicroCatComm link;

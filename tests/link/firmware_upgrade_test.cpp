@@ -259,7 +259,7 @@ TEST(FirmwareUpgrade, ABadLoggerImageCrcIsRefusedToo) {
     EXPECT_TRUE(bench.Since().empty());
 }
 
-// Presses Cancel once the transfer has sent `blocks` blocks.
+// Presses Cancel once the transfer has sent `blocks` blocks (with kAtOnce, at the first look).
 class CancellingUi final : public UserInterface {
 public:
     CancellingUi(ScriptedUserInterface& inner, int blocks) : inner_(inner), blocks_(blocks) {}
@@ -281,7 +281,10 @@ public:
         inner_.StepProgress();
     }
     void FillProgress() override { inner_.FillProgress(); }
-    bool CancelPressed() override { return transmitting_ && steps_ == blocks_; }
+    static constexpr int kAtOnce = -1;
+    bool CancelPressed() override {
+        return blocks_ == kAtOnce || (transmitting_ && steps_ == blocks_);
+    }
     void WaitForOk() override { inner_.WaitForOk(); }
     void CloseProgress() override { inner_.CloseProgress(); }
     void SetWaitCursor(bool on) override { inner_.SetWaitCursor(on); }
@@ -302,11 +305,13 @@ TEST(FirmwareUpgrade, ACancelMidTransferLeavesAnInstrumentTheNextRunRecovers) {
     FirmwareFile file("HYDREL_337.bin", bytes);
     CancellingUi cancelling(bench.ui, 10);
     bench.link.SetUserInterface(&cancelling);
+    bench.ui.Answer(MessageAnswer::kYes);  // the person means it
     EXPECT_FALSE(bench.upgrade.UpgradeFirmware(file.Path(), 9600));
     EXPECT_EQ(bench.link.ErrorCode(), 2186u);
     EXPECT_TRUE(bench.link.Cancelled());
     const std::string text = "Firmware upgrade cancelled by user." + std::string(kNotCompleted);
-    EXPECT_EQ(bench.ui.MessageTexts(), std::vector<std::string>{text});
+    EXPECT_EQ(bench.ui.MessageTexts(),
+              (std::vector<std::string>{std::string(kTextConfirmUpgradeCancel), text}));
     EXPECT_NE(bench.InstrumentMode(), protocol::Mode::kCommand);
 
     // A new connection finds the boot loader, and the upgrade run again completes.
@@ -316,6 +321,48 @@ TEST(FirmwareUpgrade, ACancelMidTransferLeavesAnInstrumentTheNextRunRecovers) {
     ASSERT_TRUE(bench.link.Connect(false)) << bench.link.ErrorText();
     ASSERT_EQ(bench.link.Mode(), kModeFirmwareUpgrade);
     ASSERT_TRUE(bench.upgrade.UpgradeFirmware(file.Path(), 9600)) << bench.link.ErrorText();
+    EXPECT_EQ(bench.InstrumentCrc(), ReadU16(&bytes[kFirmwareImageMax]));
+    EXPECT_EQ(bench.InstrumentMode(), protocol::Mode::kCommand);
+}
+
+// The checks that need no instrument, made before anyone is asked to give up the recorder.
+TEST(FirmwareFileProblem, NamesTheFileAndWhatIsWrongWithIt) {
+    EXPECT_EQ(FirmwareFileProblem("/nonexistent/HYDREL_337.bin"),
+              "/nonexistent/HYDREL_337.bin\rFile not found.");
+    const FirmwareFile tooShort("HYDREL_337.bin", Bytes{0x12});
+    EXPECT_EQ(FirmwareFileProblem(tooShort.Path()),
+              tooShort.Path().string() + "\rInvalid or corrupted file.");
+    Bytes damaged = MainFile(3 * 4096 + 1000);
+    damaged[10] ^= 0x01;
+    const FirmwareFile bad("HYDREL_337.bin", damaged);
+    EXPECT_EQ(FirmwareFileProblem(bad.Path()),
+              bad.Path().string() + "\rCRC checksum differs!\rInvalid or corrupted file.");
+    const FirmwareFile good("HYDREL_337.bin", MainFile(3 * 4096 + 1000));
+    EXPECT_EQ(FirmwareFileProblem(good.Path()), "");
+}
+
+TEST(FirmwareUpgrade, ACancelDuringTheChecksEndsItBeforeAnythingIsSent) {
+    UpgradeBench bench;
+    FirmwareFile file("HYDREL_337.bin", MainFile(kFirmwareImageMax));
+    CancellingUi cancelling(bench.ui, CancellingUi::kAtOnce);
+    bench.link.SetUserInterface(&cancelling);
+    EXPECT_FALSE(bench.upgrade.UpgradeFirmware(file.Path(), 9600));
+    EXPECT_EQ(bench.link.ErrorCode(), 2186u);
+    EXPECT_EQ(bench.ui.MessageTexts(),
+              std::vector<std::string>{"Firmware upgrade cancelled by user."});
+    EXPECT_TRUE(bench.Since().empty());
+    EXPECT_EQ(bench.InstrumentMode(), protocol::Mode::kCommand);
+}
+
+TEST(FirmwareUpgrade, ACancelThePersonTakesBackLetsTheTransferFinish) {
+    UpgradeBench bench;
+    const Bytes bytes = MainFile(kFirmwareImageMax);
+    FirmwareFile file("HYDREL_337.bin", bytes);
+    CancellingUi cancelling(bench.ui, 10);
+    bench.link.SetUserInterface(&cancelling);
+    bench.ui.Answer(MessageAnswer::kNo);
+    ASSERT_TRUE(bench.upgrade.UpgradeFirmware(file.Path(), 9600)) << bench.link.ErrorText();
+    EXPECT_EQ(bench.ui.MessageTexts().front(), kTextConfirmUpgradeCancel);
     EXPECT_EQ(bench.InstrumentCrc(), ReadU16(&bytes[kFirmwareImageMax]));
     EXPECT_EQ(bench.InstrumentMode(), protocol::Mode::kCommand);
 }

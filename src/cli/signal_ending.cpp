@@ -1,0 +1,24 @@
+#include "cli/signal_ending.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+namespace hydrel::cli {
+
+void CleanUpBeforeSignalDeath() noexcept {
+    // Unfinished output files are removed here once their registry exists.
+}
+
+void DieOfSignal(int signal) noexcept {
+    CleanUpBeforeSignalDeath();
+    ::signal(signal, SIG_DFL);
+    sigset_t unblocked;
+    sigemptyset(&unblocked);
+    sigaddset(&unblocked, signal);
+    ::sigprocmask(SIG_UNBLOCK, &unblocked, nullptr);
+    ::raise(signal);
+    // A signal whose default action does not end the program (none of ours): end all the same.
+    ::_exit(128 + signal);
+}
+
+}  // namespace hydrel::cli
