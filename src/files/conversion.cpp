@@ -35,7 +35,8 @@ ConversionRun::ConversionRun(CTsFile& file, const ConversionRequest& request,
     : file_(file),
       request_(request),
       counters_(counters),
-      outputs_(StripOutputExtension(request.outputBase), request.append),
+      outputs_(StripOutputExtension(request.outputBase), request.append,
+               request.sink != nullptr ? *request.sink : FileOutputs()),
       stateLog_(file.Type()),
       checksum_(request.verifyChecksums, SkipsProbeChecksum(file)) {}
 
@@ -119,7 +120,7 @@ bool ConversionRun::Setup() {
     if (!SetupTransformation()) return false;
     ConfigureDecoders();
     if (Selected(sel::kSystemState) && CSystemStateLog::Supported(file_.Type())) {
-        OutputWriter* log = Out(OutputKind::StateLog);
+        OutputFile* log = Out(OutputKind::StateLog);
         if (log == nullptr) return false;
         stateLog_.Open(log->Text());
         stateLogOut_ = log;
@@ -192,20 +193,20 @@ ConversionRun::Step ConversionRun::ProcessRecord(const FileRecord& record) {
     return Dispatch(bytes, checksum_.LastFailed()) ? Step::Next : Step::Fail;
 }
 
-OutputWriter* ConversionRun::Out(OutputKind kind, int index, int burst) {
-    OutputWriter* writer = outputs_.Get(kind, index, burst);
+OutputFile* ConversionRun::Out(OutputKind kind, int index, int burst) {
+    OutputFile* writer = outputs_.Get(kind, index, burst);
     if (writer == nullptr) message_ = outputs_.Message();
     return writer;
 }
 
 bool ConversionRun::Write(OutputKind kind, const std::string& text, int index, int burst) {
-    OutputWriter* writer = Out(kind, index, burst);
+    OutputFile* writer = Out(kind, index, burst);
     if (writer == nullptr) return false;
     writer->Append(text);
     return Flushed(*writer);
 }
 
-bool ConversionRun::Flushed(OutputWriter& out) {
+bool ConversionRun::Flushed(OutputFile& out) {
     if (out.Flushed()) return true;
     message_ = out.FinalPath() + "\rUnable to open file.";
     return false;
@@ -259,7 +260,7 @@ bool ConversionRun::WriteHeader() {
     content.lastTime = counters_.lastConverted;
     content.outputs = DescribedFiles();
     content.waveParametersWritten = waveParametersWritten_;
-    OutputWriter* header = Out(OutputKind::Header);
+    OutputFile* header = Out(OutputKind::Header);
     if (header == nullptr) return false;
     AppendHeader(content, header->Text());
     return true;
