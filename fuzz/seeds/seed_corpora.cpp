@@ -93,9 +93,13 @@ std::vector<std::pair<std::string, Bytes>> FileReaderSeeds() {
 
 // --- deployment_file: [options][file] --------------------------------------------------------
 // Options: bit 0 keep the hardware mode, bit 1 make the content a deployment file.
+// A new plan starts now; the seeds start on a fixed date instead.
+constexpr double kSeedDeploymentStart = 45352.5;  // 2024-03-01 12:00
+
 std::vector<std::pair<std::string, Bytes>> DeploymentFileSeeds() {
     std::vector<std::pair<std::string, Bytes>> seeds;
     CConfig plan;
+    plan.Set(plan::kDeploymentStart, kSeedDeploymentStart);
     plan.Recompute();
     const CConfig::Image defaults = PrepareDeploymentImage(plan);
     Bytes b = {0x00};
@@ -103,6 +107,7 @@ std::vector<std::pair<std::string, Bytes>> DeploymentFileSeeds() {
     seeds.emplace_back("default_plan", b);
 
     CConfig edited;
+    edited.Set(plan::kDeploymentStart, kSeedDeploymentStart);
     const std::vector<std::pair<std::string, std::string>> edits = {
         {"measurement-interval", "900"},
         {"average-interval", "120"},
