@@ -34,7 +34,8 @@ constexpr int kBurst1024 = 1024;
 
 }  // namespace
 
-CWaveData::CWaveData() : Samples(kMaxSamples) {}
+// The burst table (180 KB) is made at the first header: most files and streams have no waves.
+CWaveData::CWaveData() = default;
 
 int CWaveData::ExpectedSamples(std::uint16_t count) {
     if (count > kBurst512 && count < kBurst1024) return kBurst512;
@@ -110,7 +111,7 @@ bool CWaveData::DecodeHeader(const std::uint8_t* record) {
     BadSamples = 0;
     Complete = false;
     Collecting = true;
-    Samples.assign(Samples.size(), Sample{});
+    Samples.assign(kMaxSamples, Sample{});
     return true;
 }
 

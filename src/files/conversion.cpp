@@ -37,7 +37,8 @@ ConversionRun::ConversionRun(CTsFile& file, const ConversionRequest& request,
     : file_(file),
       request_(request),
       counters_(counters),
-      outputs_(StripOutputExtension(request.outputBase), request.append),
+      outputs_(StripOutputExtension(request.outputBase), request.append,
+               request.sink != nullptr ? *request.sink : FileOutputs()),
       stateLog_(file.Type()),
       checksum_(request.verifyChecksums, SkipsProbeChecksum(file)) {}
 
@@ -121,7 +122,7 @@ bool ConversionRun::Setup() {
     if (!SetupTransformation()) return false;
     ConfigureDecoders();
     if (Selected(sel::kSystemState) && CSystemStateLog::Supported(file_.Type())) {
-        OutputWriter* log = Out(OutputKind::StateLog);
+        OutputFile* log = Out(OutputKind::StateLog);
         if (log == nullptr) return false;
         stateLog_.Open(log->Text());
         stateLogOut_ = log;
@@ -201,20 +202,20 @@ ConversionRun::Step ConversionRun::ProcessRecord(const FileRecord& record) {
     return Dispatch(bytes, checksum_.LastFailed()) ? Step::Next : Step::Fail;
 }
 
-OutputWriter* ConversionRun::Out(OutputKind kind, int index, int burst) {
-    OutputWriter* writer = outputs_.Get(kind, index, burst);
+OutputFile* ConversionRun::Out(OutputKind kind, int index, int burst) {
+    OutputFile* writer = outputs_.Get(kind, index, burst);
     if (writer == nullptr) message_ = outputs_.Message();
     return writer;
 }
 
 bool ConversionRun::Write(OutputKind kind, const std::string& text, int index, int burst) {
-    OutputWriter* writer = Out(kind, index, burst);
+    OutputFile* writer = Out(kind, index, burst);
     if (writer == nullptr) return false;
     writer->Append(text);
     return Flushed(*writer);
 }
 
-bool ConversionRun::Flushed(OutputWriter& out) {
+bool ConversionRun::Flushed(OutputFile& out) {
     if (out.Flushed()) return true;
     message_ = out.FinalPath() + "\rUnable to open file.";
     return false;
@@ -282,7 +283,7 @@ bool ConversionRun::WriteHeader() {
                                             cell * profileGeometry_.cellSize);
         }
     }
-    OutputWriter* header = Out(OutputKind::Header);
+    OutputFile* header = Out(OutputKind::Header);
     if (header == nullptr) return false;
     AppendHeader(content, header->Text());
     return true;

@@ -133,7 +133,7 @@ bool ConversionRun::VelocityRecord(Record record) {
         }
     }
     const OutputKind kind = diagnostics ? OutputKind::Diagnostics : OutputKind::Table;
-    OutputWriter* out = Out(kind, 0, diagnostics ? Burst() : 0);
+    OutputFile* out = Out(kind, 0, diagnostics ? Burst() : 0);
     if (out == nullptr) return false;
     if (!velocity_->AppendLine(out->Text(), record, current_)) return true;
     if (!Flushed(*out)) return false;
@@ -532,7 +532,7 @@ bool ConversionRun::InertialRecord(Record record) {
 
 bool ConversionRun::LabVelocimeter(Record record) {
     const std::uint8_t identifier = record[1];
-    OutputWriter* adv = nullptr;
+    OutputFile* adv = nullptr;
     if (Selected(sel::kVelocimeterBinary)) {
         adv = Out(OutputKind::VelocimeterBin);
         if (adv == nullptr) return false;

@@ -81,13 +81,14 @@ std::string StripOutputExtension(const std::string& path) {
     return (p.parent_path() / p.stem()).string();
 }
 
-OutputSet::OutputSet(std::string base, bool append) : base_(std::move(base)), append_(append) {}
+OutputSet::OutputSet(std::string base, bool append, OutputSink& sink)
+    : base_(std::move(base)), append_(append), sink_(sink) {}
 
 bool OutputSet::IsOpen(OutputKind kind, int index) const {
     return open_.find({kind, index}) != open_.end();
 }
 
-OutputWriter* OutputSet::Get(OutputKind kind, int index, int burst) {
+OutputFile* OutputSet::Get(OutputKind kind, int index, int burst) {
     const Key key{kind, index};
     auto found = open_.find(key);
     if (found != open_.end()) {
@@ -97,14 +98,14 @@ OutputWriter* OutputSet::Get(OutputKind kind, int index, int burst) {
         finished_.push_back(std::move(found->second.writer));
         open_.erase(found);
     }
-    auto writer = std::make_unique<OutputWriter>();
+    std::unique_ptr<OutputFile> writer = sink_.NewFile();
     const std::string path = OutputPath(base_, kind, index, burst);
     std::string reason;
     if (!writer->Open(path, append_, &reason)) {
         message_ = path + kUnableToOpen;
         return nullptr;
     }
-    OutputWriter* raw = writer.get();
+    OutputFile* raw = writer.get();
     order_.push_back(raw);
     paths_[key].push_back(path);
     open_[key] = Slot{std::move(writer), burst};
@@ -130,7 +131,7 @@ bool OutputSet::CommitAll(std::vector<std::string>& produced) {
         DiscardAll();
         return false;
     }
-    for (OutputWriter* writer : order_) {
+    for (OutputFile* writer : order_) {
         const std::string path = writer->FinalPath();
         std::string reason;
         if (!writer->Commit(&reason)) {

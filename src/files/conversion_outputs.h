@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "files/output_writer.h"
+#include "files/output_sink.h"
 
 namespace hydrel {
 
@@ -55,12 +55,13 @@ std::string StripOutputExtension(const std::string& path);
 
 class OutputSet {
 public:
-    OutputSet(std::string base, bool append);
+    // The outputs are made by `sink`: real files unless the run is given another.
+    OutputSet(std::string base, bool append, OutputSink& sink = FileOutputs());
 
     // The open file of `kind` (and beam `index`); opens it on first use. With `burst` > 0 the
     // file is the one of that burst: a different burst finishes the previous file. nullptr
     // when the file cannot be opened; Message() then holds "<path>\rUnable to open file.".
-    OutputWriter* Get(OutputKind kind, int index = 0, int burst = 0);
+    OutputFile* Get(OutputKind kind, int index = 0, int burst = 0);
     bool IsOpen(OutputKind kind, int index = 0) const;
     // The final paths of every file opened for `kind` (and beam `index`), in opening order:
     // one, or one per burst.
@@ -77,17 +78,18 @@ public:
 
 private:
     struct Slot {
-        std::unique_ptr<OutputWriter> writer;
+        std::unique_ptr<OutputFile> writer;
         int burst = 0;
     };
     using Key = std::pair<OutputKind, int>;
 
     std::string base_;
     bool append_;
+    OutputSink& sink_;
     std::map<Key, Slot> open_;
     // Every file of the run, in opening order, including finished burst files.
-    std::vector<std::unique_ptr<OutputWriter>> finished_;
-    std::vector<OutputWriter*> order_;
+    std::vector<std::unique_ptr<OutputFile>> finished_;
+    std::vector<OutputFile*> order_;
     std::map<Key, std::vector<std::string>> paths_;
     std::string message_;
 };

@@ -8,6 +8,7 @@
 
 #include "config/analog_input.h"
 #include "data/system_time.h"
+#include "files/output_sink.h"
 
 namespace hydrel {
 
@@ -42,6 +43,8 @@ struct ConversionRequest {
     // Path of the outputs without extension; the text after the last "." of the file name
     // (never of a folder) is dropped.
     std::string outputBase;
+    // Where the outputs are written; nullptr: real files.
+    OutputSink* sink = nullptr;
     OleDate spanStart;  // invalid: from the first record
     OleDate spanEnd;    // invalid: all data
     std::uint32_t selection = output_selection::kDefault;

@@ -54,8 +54,8 @@ private:
     bool Transform(int cells);
     bool Write(OutputKind kind, const std::string& text, int index = 0, int burst = 0);
     // Hands a full block of `out` to the system; false (message set) once writing failed.
-    bool Flushed(OutputWriter& out);
-    OutputWriter* Out(OutputKind kind, int index = 0, int burst = 0);
+    bool Flushed(OutputFile& out);
+    OutputFile* Out(OutputKind kind, int index = 0, int burst = 0);
     // Notes an output file for the header's column descriptions; `index` is the beam of the
     // per-beam files (1-4).
     void NoteOutput(OutputKind kind, ColumnTable columns, int index = 0);
@@ -100,7 +100,7 @@ private:
     lines::AnalogColumns analog_;
     lines::ProfileSensorColumns profileColumns_;
     CSystemStateLog stateLog_;
-    OutputWriter* stateLogOut_ = nullptr;  // while the state log is written
+    OutputFile* stateLogOut_ = nullptr;  // while the state log is written
     ChecksumControl checksum_;
 
     int recordsTaken_ = 0;         // records that passed the checks and the time tests

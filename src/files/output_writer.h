@@ -9,9 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "files/output_sink.h"
+
 namespace hydrel {
 
-class OutputWriter {
+class OutputWriter final : public OutputFile {
 public:
     // Buffered bytes that trigger a write.
     static constexpr std::size_t kBlockBytes = 1u << 20;
@@ -19,28 +21,27 @@ public:
     static constexpr std::string_view kPartialSuffix = ".part";
 
     OutputWriter() = default;
-    ~OutputWriter();
+    ~OutputWriter() override;
     OutputWriter(const OutputWriter&) = delete;
     OutputWriter& operator=(const OutputWriter&) = delete;
 
     // Creates the file under its temporary name (or, with `append`, opens the final file for
     // appending). False with the system's reason.
-    bool Open(const std::string& finalPath, bool append, std::string* reason);
+    bool Open(const std::string& finalPath, bool append, std::string* reason) override;
     bool IsOpen() const { return fd_ >= 0; }
-    const std::string& FinalPath() const { return final_path_; }
+    const std::string& FinalPath() const override { return final_path_; }
 
     // The block being filled. Append whole lines, then call Flushed().
-    std::string& Text() { return buffer_; }
-    void Append(std::string_view text) { buffer_ += text; }
+    std::string& Text() override { return buffer_; }
     // Writes the block when it is full. False once a write has failed.
-    bool Flushed() { return buffer_.size() < kBlockBytes || WriteBuffer(); }
+    bool Flushed() override { return buffer_.size() < kBlockBytes || WriteBuffer(); }
 
     // Writes what is left and closes the file; it keeps its temporary name until Commit.
-    bool Finish();
+    bool Finish() override;
     // Gives the finished file its final name.
-    bool Commit(std::string* reason);
+    bool Commit(std::string* reason) override;
     // Closes and deletes the temporary file (an appended file is left as it is).
-    void Discard();
+    void Discard() override;
     bool Failed() const { return failed_; }
 
 private:

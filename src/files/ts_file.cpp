@@ -94,12 +94,26 @@ bool CTsFile::Open(const std::string& path, bool verifyChecksums, bool offerRepa
     verify_ = verifyChecksums;
     std::string reason;
     if (!source_.Open(path, &reason)) return Fail(path + kFileNotFound);
-    const std::optional<InstrumentType> type = TypeFromPath(path, &wpb_file_);
-    if (!type) return Fail(path + kInvalidFileType);
+    return OpenSource(verifyChecksums, offerRepair);
+}
+
+bool CTsFile::OpenMemory(const std::string& name, std::vector<std::uint8_t> bytes,
+                         bool verifyChecksums, bool offerRepair) {
+    Close();
+    ResetState();
+    path_ = name;
+    verify_ = verifyChecksums;
+    source_.OpenMemory(std::move(bytes));
+    return OpenSource(verifyChecksums, offerRepair);
+}
+
+bool CTsFile::OpenSource(bool verifyChecksums, bool offerRepair) {
+    const std::optional<InstrumentType> type = TypeFromPath(path_, &wpb_file_);
+    if (!type) return Fail(path_ + kInvalidFileType);
     type_ = *type;
     conf_.SetType(type_);
     if (source_.Size() == 0 || !ReadConfiguration(verifyChecksums) || !IndexRecords()) {
-        return Fail(path + kInvalidFileType);
+        return Fail(path_ + kInvalidFileType);
     }
     return FinishOpen(offerRepair);
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,11 @@ public:
     // gets the question whether to make a repaired copy; yes makes the copy and goes on with
     // it (Path() then names it). False after reporting the failure (LastMessage()).
     bool Open(const std::string& path, bool verifyChecksums, bool offerRepair);
+    // The same for data held in memory that `name` names (the name gives the type): the
+    // reading, the repair and the conversion run as on the file, without the disk. A repaired
+    // copy stays in memory; no truncated copy is made.
+    bool OpenMemory(const std::string& name, std::vector<std::uint8_t> bytes, bool verifyChecksums,
+                    bool offerRepair);
     void Close();
     bool IsOpen() const { return source_.IsOpen(); }
 
@@ -123,7 +129,9 @@ private:
     void NoteWarnings(const std::string& text);
     void Report(const std::string& text);
     void ResetState();
+    bool OpenSource(bool verifyChecksums, bool offerRepair);
     bool FinishOpen(bool offerRepair);
+    bool WriteRepairedCopy(const std::string& newPath, std::span<const std::uint8_t> head);
     std::string MissingConfigurationText() const;
     void DefaultGeometry();
     void ApplyGeometryToMissingRecords();

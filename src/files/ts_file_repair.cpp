@@ -70,12 +70,11 @@ bool CTsFile::Repair(std::string& newPath) {
 
     newPath = InsertBeforeExtension(path_, kRepairSuffix);
     const config::ConfigSetBytes head = repaired.ConfigSet();
-    source_.Close();
-    std::string reason;
-    if (!WriteHeadAndCopy(newPath, head, path_, &reason)) {
-        return Fail(newPath + kCopyFailed + "\r" + reason);
+    if (source_.InMemory()) {
+        source_.PrependMemory(head);
+    } else if (!WriteRepairedCopy(newPath, head)) {
+        return false;
     }
-    if (!source_.Open(newPath, &reason)) return Fail(newPath + "\rFile not found.");
     // The new file starts with the complete configuration; the source's own (damaged)
     // configuration follows it and is skipped as configuration records by the reading.
     path_ = newPath;
@@ -90,12 +89,27 @@ bool CTsFile::Repair(std::string& newPath) {
     return true;
 }
 
+bool CTsFile::WriteRepairedCopy(const std::string& newPath, std::span<const std::uint8_t> head) {
+    source_.Close();
+    std::string reason;
+    if (!WriteHeadAndCopy(newPath, head, path_, &reason)) {
+        return Fail(newPath + kCopyFailed + "\r" + reason);
+    }
+    if (!source_.Open(newPath, &reason)) return Fail(newPath + "\rFile not found.");
+    return true;
+}
+
 bool CTsFile::Truncate(std::string& newPath) {
     if (truncate_at_ == 0) {
         message_ = path_ + "\rNo time discrepancy found.";
         return false;
     }
     newPath = InsertBeforeExtension(path_, kTruncateSuffix);
+    if (source_.InMemory()) {
+        // Data read from memory has no file to copy; a file of that name is another file.
+        Report(newPath + kCopyFailed);
+        return false;
+    }
     std::string reason;
     if (!CopyTruncated(path_, newPath, truncate_at_, &reason)) {
         Report(newPath + kCopyFailed);
@@ -105,7 +119,9 @@ bool CTsFile::Truncate(std::string& newPath) {
 }
 
 std::string CTsFile::OfferTruncate() {
-    if (truncate_at_ == 0 || !OfferTruncation || prompt_ == nullptr) return {};
+    if (truncate_at_ == 0 || !OfferTruncation || prompt_ == nullptr || source_.InMemory()) {
+        return {};
+    }
     if (!prompt_->Confirm(kTruncateQuestion)) return {};
     std::string newPath;
     const std::uint64_t at = truncate_at_;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -29,14 +30,36 @@ bool TsFileSource::Open(const std::string& path, std::string* reason) {
     return true;
 }
 
+void TsFileSource::OpenMemory(std::vector<std::uint8_t> bytes) {
+    Close();
+    memory_ = std::move(bytes);
+    size_ = memory_.size();
+    in_memory_ = true;
+}
+
+void TsFileSource::PrependMemory(std::span<const std::uint8_t> head) {
+    if (!in_memory_) return;
+    memory_.insert(memory_.begin(), head.begin(), head.end());
+    size_ = memory_.size();
+}
+
 void TsFileSource::Close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     size_ = 0;
+    in_memory_ = false;
+    std::vector<std::uint8_t>().swap(memory_);
 }
 
 std::size_t TsFileSource::ReadAt(std::uint64_t offset, std::uint8_t* data,
                                  std::size_t count) const {
+    if (in_memory_) {
+        if (offset >= size_) return 0;
+        const std::size_t n =
+            static_cast<std::size_t>(std::min<std::uint64_t>(count, size_ - offset));
+        std::memcpy(data, memory_.data() + offset, n);
+        return n;
+    }
     std::size_t done = 0;
     while (fd_ >= 0 && done < count) {
         const ssize_t n =
@@ -49,7 +72,10 @@ std::size_t TsFileSource::ReadAt(std::uint64_t offset, std::uint8_t* data,
 }
 
 SequentialWindow::SequentialWindow(const TsFileSource& source, std::size_t maxRecord)
-    : source_(source), buffer_(kBlockBytes + maxRecord) {}
+    // A file smaller than a block and a record fits whole: no more room is ever needed.
+    : source_(source),
+      buffer_(static_cast<std::size_t>(std::min<std::uint64_t>(
+          kBlockBytes + maxRecord, std::max<std::uint64_t>(source.Size(), 1)))) {}
 
 void SequentialWindow::Seek(std::uint64_t position) {
     if (position >= base_ && position <= base_ + filled_) {

@@ -2,9 +2,11 @@
 // Read access to a data file of any size: positioned reads with 64-bit offsets and a
 // sequential window that reads large blocks, so that scanning record by record costs one
 // system call per block, not one per record, and memory stays the same whatever the file size.
+// The same reading also runs over bytes held in memory (tests and fuzzing, no disk involved).
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,8 +22,13 @@ public:
     // Opens `path` for reading. False, with a short reason, when it cannot be opened or is
     // not a regular file (a folder, a device).
     bool Open(const std::string& path, std::string* reason);
+    // Reads `bytes` instead of a file.
+    void OpenMemory(std::vector<std::uint8_t> bytes);
+    // In memory: puts `head` in front of the bytes, as a copy of the file with a new head.
+    void PrependMemory(std::span<const std::uint8_t> head);
     void Close();
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return fd_ >= 0 || in_memory_; }
+    bool InMemory() const { return in_memory_; }
     std::uint64_t Size() const { return size_; }
 
     // Reads up to `count` bytes at `offset`; returns the number read (short at the end of the
@@ -31,11 +38,14 @@ public:
 private:
     int fd_ = -1;
     std::uint64_t size_ = 0;
+    bool in_memory_ = false;
+    std::vector<std::uint8_t> memory_;
 };
 
 // A forward window over a TsFileSource. Data() points at the byte at Position(); Ensure(n)
 // makes n bytes available there if the file has them. The window refills in blocks of
-// kBlockBytes and keeps the unread tail, so a record never needs a second read.
+// kBlockBytes and keeps the unread tail, so a record never needs a second read; a small file
+// is read whole.
 class SequentialWindow {
 public:
     static constexpr std::size_t kBlockBytes = 1u << 20;

@@ -4,6 +4,7 @@
 
 #include "files/conversion.h"
 #include "files/conversion_outputs.h"
+#include "files/output_writer.h"
 #include "ts_file_test_util.h"
 
 namespace hydrel {
