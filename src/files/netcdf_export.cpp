@@ -27,6 +27,12 @@ constexpr const char* kConventions = "CF-1.8";
 // Fast deflate with the byte shuffle: the columns change slowly from record to record, so the
 // shuffle does most of the work and a higher level costs time for little gain.
 constexpr int kDeflateLevel = 1;
+// The library's chunk cache, per variable: the file is written front to back a whole chunk at
+// a time, so a written chunk is never touched again; a few are enough, and a cache that kept
+// them would grow with the length of the deployment.
+constexpr std::size_t kChunkCacheBytes = 256 * 1024;
+constexpr std::size_t kChunkCacheSlots = 7;
+constexpr float kEvictWrittenChunksFirst = 1.0f;
 constexpr double kSecondsPerMinute = 60.0;
 constexpr double kSecondsPerHour = 3600.0;
 constexpr double kMillisecondsPerSecond = 1000.0;
@@ -293,6 +299,8 @@ bool NetCdfExport::File::DefineTable(Table& table, int group,
     const std::size_t chunk = kBlockRecords;
     if (!Ok(nc_def_var_chunking(group, table.timeVar, NC_CHUNKED, &chunk)) ||
         !Ok(nc_def_var_deflate(group, table.timeVar, 1, 1, kDeflateLevel)) ||
+        !Ok(nc_set_var_chunk_cache(group, table.timeVar, kChunkCacheBytes, kChunkCacheSlots,
+                                   kEvictWrittenChunksFirst)) ||
         !GroupText(group, table.timeVar, "standard_name", "time") ||
         !GroupText(group, table.timeVar, "long_name", "time of the record") ||
         !GroupText(group, table.timeVar, "units", kTimeUnits) ||
@@ -318,6 +326,8 @@ bool NetCdfExport::File::DefineVariable(Table& table, const VariableSpec& spec, 
     const double range[] = {spec.validMin, spec.validMax};
     if (!Ok(nc_def_var_chunking(group, var, NC_CHUNKED, &chunk)) ||
         !Ok(nc_def_var_deflate(group, var, 1, 1, kDeflateLevel)) ||
+        !Ok(nc_set_var_chunk_cache(group, var, kChunkCacheBytes, kChunkCacheSlots,
+                                   kEvictWrittenChunksFirst)) ||
         !Ok(nc_put_att_double(group, var, "_FillValue", spec.type, 1, &fill)) ||
         !Ok(nc_put_att_double(group, var, "valid_range", spec.type, 2, range)) ||
         !GroupText(group, var, "long_name", spec.longName) ||

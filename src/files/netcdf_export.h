@@ -39,7 +39,7 @@ struct NetCdfDescription {
 class NetCdfExport {
 public:
     // Records per chunk and per write.
-    static constexpr std::size_t kBlockRecords = 4096;
+    static constexpr std::size_t kBlockRecords = 16384;
     static constexpr const char* kExtension = ".nc";
     static constexpr const char* kDiagnosticsGroup = "diagnostics";
 

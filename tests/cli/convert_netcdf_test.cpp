@@ -16,6 +16,7 @@
 
 #include "cli/cli_in_process.h"
 #include "cli/command.h"
+#include "files/netcdf_export.h"
 #include "sim/data_file_writer.h"
 
 namespace hydrel::cli {
@@ -76,6 +77,7 @@ protected:
 // instrument records in, with the short and the long sensor header.
 struct Case {
     const char* name;
+    std::size_t records;
     std::uint16_t coordinateSystem;
     bool longHeader;
     std::vector<std::string> options;
@@ -83,18 +85,19 @@ struct Case {
 
 TEST_F(ConvertNetCdfTest, ReadBackByXarrayEqualsTheTextTables) {
     const Case cases[] = {
-        {"enu", 0, false, {}},
-        {"xyz", 1, false, {}},
-        {"beam", 2, false, {}},
-        {"long", 0, true, {}},
-        {"bursts", 0, false, {"--burst-files"}},
-        {"scaled", 0, false, {"--analog1", "0:5:0:100", "--analog2-oxygen"}},
+        // More than two blocks of the .nc, the last one part-filled.
+        {"enu", 2 * NetCdfExport::kBlockRecords + 1000, 0, false, {}},
+        {"xyz", 3000, 1, false, {}},
+        {"beam", 3000, 2, false, {}},
+        {"long", 3000, 0, true, {}},
+        {"bursts", 3000, 0, false, {"--burst-files"}},
+        {"scaled", 3000, 0, false, {"--analog1", "0:5:0:100", "--analog2-oxygen"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         sim::DataFileOptions options;
-        options.records = 9000;  // more than two blocks of the .nc
-        options.diagnosticsEvery = 2000;
+        options.records = c.records;
+        options.diagnosticsEvery = 1000;
         options.diagnosticsCount = 30;
         options.coordinateSystem = c.coordinateSystem;
         options.longHeader = c.longHeader;
