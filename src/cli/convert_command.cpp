@@ -208,6 +208,19 @@ std::string CommandText(std::span<const std::string> args) {
     return text;
 }
 
+// The NetCDF file holds the velocity and diagnostics tables; a file (or span) without such
+// records gets none, and says so.
+constexpr const char* kNoNetCdfNotice =
+    "no NetCDF file: no velocity or diagnostics records of a single-point current meter "
+    "were converted";
+
+bool WroteNetCdf(const BatchResult& r) {
+    for (const std::string& path : r.counters.outputs) {
+        if (path.ends_with(".nc")) return true;
+    }
+    return false;
+}
+
 int Usage(Streams& io, const std::string& text) {
     io.err << "hydrel-cli convert: " << text << "\nRun 'hydrel-cli convert --help' for help.\n";
     return kExitUsage;
@@ -367,6 +380,9 @@ int ConvertCommand(std::span<const std::string> args, Streams& io) {
                << "  " << FileTimeText(r.counters.lastConverted, "N/A") << "  "
                << r.counters.checksumErrors << '\n';
         if (PrintNotices(r, io.err)) ++failures;
+        if ((options.request.selection & sel::kNetCdf) != 0 && !WroteNetCdf(r)) {
+            io.err << r.input << ": " << kNoNetCdfNotice << '\n';
+        }
     });
     return failures == 0 ? kExitOk : kExitFailure;
 }

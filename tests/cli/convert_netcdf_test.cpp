@@ -137,6 +137,16 @@ TEST_F(ConvertNetCdfTest, SelectedAloneWritesOnlyTheNetCdfFile) {
     EXPECT_EQ(Names(), (std::vector<std::string>{"alone.hyq", "alone.nc"}));
 }
 
+TEST_F(ConvertNetCdfTest, ARunWithoutVelocityRecordsSaysItWroteNoNetCdfFile) {
+    sim::DataFileOptions options;
+    options.records = 50;
+    const std::string input = MakeFile("early.hyq", options);
+    const Outcome r =
+        RunCli({"convert", "--netcdf", "--from", "2020-01-01", "--to", "2020-01-02", input});
+    EXPECT_NE(r.err.find(input + ": no NetCDF file"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(Path("early.nc")));
+}
+
 TEST_F(ConvertNetCdfTest, TextTablesStayTheSameWithTheNetCdfFile) {
     sim::DataFileOptions options;
     options.records = 300;
