@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "config/instrument_type.h"
 #include "config/ts_conf.h"
 #include "files/conversion_run.h"
 
@@ -18,8 +19,10 @@ bool ConversionRun::CreateNetCdf() {
     layout.analog = settings.analog;
     NetCdfDescription description;
     const std::string name = conf.DeploymentName();
-    description.title = "Hydrel current meter deployment " +
+    const std::string family(InstrumentTypeName(file_.Type()));
+    description.title = family + " current meter deployment " +
                         (name.empty() ? std::filesystem::path(file_.Path()).stem().string() : name);
+    description.source = family + " acoustic Doppler current meter";
     description.instrumentSerial = conf.SerialNumber();
     description.headSerial = conf.HeadSerialNumber();
     description.firmware = conf.FirmwareText();

@@ -379,8 +379,7 @@ bool NetCdfExport::Create(const std::string& finalPath, const NetCdfLayout& layo
         f.Ok(nc_create(f.partPath.c_str(), NC_NETCDF4 | NC_CLOBBER, &f.ncid)) &&
         f.GroupText(f.ncid, NC_GLOBAL, "Conventions", kConventions) &&
         f.GroupText(f.ncid, NC_GLOBAL, "title", description.title) &&
-        f.GroupText(f.ncid, NC_GLOBAL, "source",
-                    "Hydrel deep-water acoustic Doppler current meter") &&
+        f.GroupText(f.ncid, NC_GLOBAL, "source", description.source) &&
         f.GroupText(f.ncid, NC_GLOBAL, "instrument_serial", description.instrumentSerial) &&
         f.GroupText(f.ncid, NC_GLOBAL, "head_serial", description.headSerial) &&
         f.GroupText(f.ncid, NC_GLOBAL, "firmware_version", description.firmware) &&

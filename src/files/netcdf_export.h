@@ -28,6 +28,7 @@ struct NetCdfLayout {
 // The global attributes known when the file is created.
 struct NetCdfDescription {
     std::string title;
+    std::string source;  // the instrument family
     std::string instrumentSerial;
     std::string headSerial;
     std::string firmware;
