@@ -1,7 +1,8 @@
 // Throughput of the conversion of a recorded Hydrel file: reading, resynchronising, checksum
 // tests, decoding and formatting of velocity records (0x01, 3 beams) with diagnostics bursts
-// (0x06 + 0x80) into .hdr, .dat, .dia and .ssl with the default selection. Reports input bytes
-// and records per second, for one file on one thread and for two files on two threads.
+// (0x06 + 0x80) into .hdr, .dat, .dia and .ssl with the default selection, and with the .nc
+// added. Reports input bytes and records per second, for one file on one thread and for two
+// files on two threads.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -128,9 +129,10 @@ Fixture& Files() {
     return fixture;
 }
 
-void Run(benchmark::State& state, std::size_t files, int jobs) {
+void Run(benchmark::State& state, std::size_t files, int jobs, bool netcdf = false) {
     Fixture& fixture = Files();
     BatchOptions options;
+    if (netcdf) options.request.selection |= output_selection::kNetCdf;
     options.naming.folder = (fixture.folder / "out").string();
     options.jobs = jobs;
     std::vector<std::string> paths;
@@ -152,8 +154,11 @@ void Run(benchmark::State& state, std::size_t files, int jobs) {
 
 void BM_ConvertOneFile(benchmark::State& state) { Run(state, 1, 1); }
 void BM_ConvertTwoFilesTwoJobs(benchmark::State& state) { Run(state, 2, 2); }
+// The same file with the NetCDF-CF copy added to the text tables.
+void BM_ConvertOneFileWithNetCdf(benchmark::State& state) { Run(state, 1, 1, true); }
 
 BENCHMARK(BM_ConvertOneFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ConvertTwoFilesTwoJobs)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ConvertOneFileWithNetCdf)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "cli/convert_command.h"
 #include "cli/instrument_options.h"
 #include "cli/plan_command.h"
+#include "cli/plot_command.h"
 #include "cli/version.h"
 
 namespace hydrel::cli {
@@ -33,6 +34,7 @@ constexpr std::array kCommands{
     Command{"plan", "create, change and show deployment plans (.dep)", PlanCommand},
     Command{"convert", "convert recorded data files into text tables", ConvertCommand},
     Command{"info", "show what a recorded data file holds", InfoCommand},
+    Command{"plot", "draw a quick-look page of a deployment into a PNG file", PlotCommand},
     Command{"repair", "copy a data file behind a complete configuration", RepairCommand},
     Command{"truncate", "copy a data file up to its first time discrepancy", TruncateCommand},
     Command{"merge", "join SD memory card logger files into one data file", MergeCommand},

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/version.h"
 #include "data/record_framing.h"
 #include "files/batch_conversion.h"
 #include "files/system_state_log.h"
@@ -37,6 +38,7 @@ constexpr SelectionName kSelectionNames[] = {
     {"csv", sel::kProfileCsv},
     {"state", sel::kSystemState},
     {"nmea", sel::kNmea},
+    {"netcdf", sel::kNetCdf},
 };
 
 void PrintHelp(std::ostream& out) {
@@ -44,7 +46,8 @@ void PrintHelp(std::ostream& out) {
            "Converts recorded data files (.hyq and the family's other types) into text tables:\n"
            "the header (.hdr), the velocity table (.dat), the system state log (.ssl) and,\n"
            "as the records call for them, diagnostics (.dia), sensors (.sen), profiles, waves\n"
-           "and sentences (.nmea). Lines end with CR LF. Each output is written under a\n"
+           "and sentences (.nmea); with --netcdf also a NetCDF-CF file (.nc) of the velocity\n"
+           "and diagnostics tables. Lines end with CR LF. Each output is written under a\n"
            "temporary name and renamed when the file's conversion succeeds; a failed file\n"
            "leaves no output. Prints one line per file: name, start time, stop time and the\n"
            "number of checksum errors.\n\n"
@@ -55,7 +58,9 @@ void PrintHelp(std::ostream& out) {
            "  --skip NAMES          remove outputs from the selection\n"
            "                        NAMES: header velocity amplitude sensors diagnostics range\n"
            "                        wave wave-pressure adv wave-spectrum correlation profile csv\n"
-           "                        state nmea\n"
+           "                        state nmea netcdf\n"
+           "  --netcdf              add the NetCDF-CF file NAME.nc (velocity and diagnostics\n"
+           "                        tables of single-point current meters)\n"
            "  --from TIME, --to TIME  convert only records in this span\n"
            "                        (TIME: YYYY-MM-DD[ HH:MM[:SS]])\n"
            "  --no-checksum         do not test record checksums\n"
@@ -186,6 +191,36 @@ bool PrintNotices(const BatchResult& r, std::ostream& err) {
     return c.noRecordFound;
 }
 
+// The program and the command line, for the history of the self-describing outputs. An
+// argument with blanks or quotes is quoted so the line can be read back.
+std::string CommandText(std::span<const std::string> args) {
+    std::string text = std::string("hydrel-cli ") + kVersionText + ": hydrel-cli convert";
+    for (const std::string& arg : args) {
+        text += ' ';
+        if (arg.find_first_of(" \t'\"") == std::string::npos && !arg.empty()) {
+            text += arg;
+            continue;
+        }
+        text += '\'';
+        for (char c : arg) text += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        text += '\'';
+    }
+    return text;
+}
+
+// The NetCDF file holds the velocity and diagnostics tables; a file (or span) without such
+// records gets none, and says so.
+constexpr const char* kNoNetCdfNotice =
+    "no NetCDF file: no velocity or diagnostics records of a single-point current meter "
+    "were converted";
+
+bool WroteNetCdf(const BatchResult& r) {
+    for (const std::string& path : r.counters.outputs) {
+        if (path.ends_with(".nc")) return true;
+    }
+    return false;
+}
+
 int Usage(Streams& io, const std::string& text) {
     io.err << "hydrel-cli convert: " << text << "\nRun 'hydrel-cli convert --help' for help.\n";
     return kExitUsage;
@@ -235,6 +270,8 @@ int ConvertCommand(std::span<const std::string> args, Streams& io) {
             if (arg == "--select") options.request.selection = bits;
             if (arg == "--also") also |= bits;
             if (arg == "--skip") skip |= bits;
+        } else if (arg == "--netcdf") {
+            also |= sel::kNetCdf;
         } else if (arg == "--from" || arg == "--to") {
             OleDate date;
             if (!value(v) || !ParseTime(v, date)) return Usage(io, arg + " needs a time");
@@ -307,6 +344,7 @@ int ConvertCommand(std::span<const std::string> args, Streams& io) {
         }
     }
     if (files.empty()) return Usage(io, "no data file given");
+    options.request.command = CommandText(args);
     options.request.selection = (options.request.selection | also) & ~skip;
     // The wave-processing switch rides on the wave outputs, in the default selection as in a
     // chosen one.
@@ -342,6 +380,9 @@ int ConvertCommand(std::span<const std::string> args, Streams& io) {
                << "  " << FileTimeText(r.counters.lastConverted, "N/A") << "  "
                << r.counters.checksumErrors << '\n';
         if (PrintNotices(r, io.err)) ++failures;
+        if ((options.request.selection & sel::kNetCdf) != 0 && !WroteNetCdf(r)) {
+            io.err << r.input << ": " << kNoNetCdfNotice << '\n';
+        }
     });
     return failures == 0 ? kExitOk : kExitFailure;
 }

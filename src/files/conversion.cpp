@@ -58,6 +58,7 @@ bool ConversionRun::Run(std::string& message) {
     const bool ok = Setup() && ReadRecords() && Finish();
     if (!ok) {
         outputs_.DiscardAll();
+        netcdf_.Discard();
         counters_.outputs.clear();
         message = !message_.empty() ? message_ : outputs_.Message();
         return false;
@@ -126,6 +127,10 @@ bool ConversionRun::Setup() {
         if (log == nullptr) return false;
         stateLog_.Open(log->Text());
         stateLogOut_ = log;
+    }
+    if (Selected(sel::kNetCdf) && request_.append) {
+        message_ = file_.Path() + "\rA NetCDF file cannot be appended to.";
+        return false;
     }
     if (file_.Type() == InstrumentType::Wavo && !file_.ConfigFound().user &&
         Selected(sel::kWaveOption | sel::kWaveSpectrum)) {
@@ -250,7 +255,7 @@ std::vector<HeaderOutputFile> ConversionRun::DescribedFiles() const {
     return files;
 }
 
-bool ConversionRun::WriteHeader() {
+HeaderContent ConversionRun::HeaderDescription() const {
     HeaderContent content;
     content.dataFilePath = file_.Path();
     content.conf = &file_.Conf();
@@ -283,9 +288,13 @@ bool ConversionRun::WriteHeader() {
                                             cell * profileGeometry_.cellSize);
         }
     }
+    return content;
+}
+
+bool ConversionRun::WriteHeader() {
     OutputFile* header = Out(OutputKind::Header);
     if (header == nullptr) return false;
-    AppendHeader(content, header->Text());
+    AppendHeader(HeaderDescription(), header->Text());
     return true;
 }
 
@@ -303,10 +312,15 @@ bool ConversionRun::Finish() {
     if (!WriteVelocityHeaderSummary()) return false;
     if (stateLogOut_ != nullptr) counters_.stateLogEvents = stateLog_.Close(stateLogOut_->Text());
     if (Selected(sel::kHeader) && !WriteHeader()) return false;
+    // The .nc takes its name first: a clash with its final name then fails the run while the
+    // text outputs can still be discarded.
+    if (!CommitNetCdf()) return false;
     if (!outputs_.CommitAll(counters_.outputs)) {
         message_ = outputs_.Message();
+        WithdrawNetCdf();
         return false;
     }
+    if (netcdfCreated_) counters_.outputs.push_back(netcdf_.FinalPath());
     return true;
 }
 

@@ -125,7 +125,9 @@ bool ConversionRun::Transform(int cells) {
 bool ConversionRun::VelocityRecord(Record record) {
     const std::uint8_t identifier = record[1];
     const bool diagnostics = identifier == id::kDiagnostics;
-    if (!Selected(diagnostics ? sel::kDiagnostics : sel::kVelocity)) return true;
+    const bool text = Selected(diagnostics ? sel::kDiagnostics : sel::kVelocity);
+    const bool netcdf = Selected(sel::kNetCdf);
+    if (!text && !netcdf) return true;
     if (!current_.Decode(nullptr, record.data(), record.size())) return true;
     if (transform_) {
         if (!sensor_.Decode(nullptr, record.data(), record.size()) || !Transform(1)) {
@@ -133,10 +135,16 @@ bool ConversionRun::VelocityRecord(Record record) {
         }
     }
     const OutputKind kind = diagnostics ? OutputKind::Diagnostics : OutputKind::Table;
-    OutputFile* out = Out(kind, 0, diagnostics ? Burst() : 0);
-    if (out == nullptr) return false;
-    if (!velocity_->AppendLine(out->Text(), record, current_)) return true;
-    if (!Flushed(*out)) return false;
+    OutputFile* out = text ? Out(kind, 0, diagnostics ? Burst() : 0) : nullptr;
+    if (text && out == nullptr) return false;
+    if (!velocity_->Decode(record, current_, velocityLine_)) return true;
+    if (text) {
+        velocity_->Append(out->Text(), velocityLine_);
+        if (!Flushed(*out)) return false;
+    }
+    if (netcdf && !ToNetCdf(velocityLine_, diagnostics)) return false;
+    // The counts are those of the text tables, which the header describes.
+    if (!text) return true;
     if (diagnostics) {
         ++counters_.diagnosticsRecords;
     } else {

@@ -31,6 +31,7 @@ inline constexpr std::uint32_t kProfileCsv = 0x2000;         // .csv
 inline constexpr std::uint32_t kSystemState = 0x4000;        // .ssl
 inline constexpr std::uint32_t kServiceX = 0x8000;           // set by the service switch x only
 inline constexpr std::uint32_t kNmea = 0x10000;              // .nmea
+inline constexpr std::uint32_t kNetCdf = 0x20000;            // .nc
 
 // What the conversion dialog selects when the user does not customise it.
 inline constexpr std::uint32_t kDefault = 0x437F;
@@ -66,6 +67,9 @@ struct ConversionRequest {
     // the instrument recorded in. A transformation needs the head configuration.
     int coordinateSystem = -1;
     ProgressCallback progress;
+    // The program, its version and the command that asked for the run, for the history of
+    // the self-describing outputs (.nc).
+    std::string command;
 };
 
 }  // namespace hydrel

@@ -22,6 +22,7 @@
 #include "files/line_formats_profile.h"
 #include "files/line_formats_velocimeter.h"
 #include "files/line_formats_velocity.h"
+#include "files/netcdf_export.h"
 #include "files/system_state_log.h"
 #include "files/ts_file.h"
 
@@ -43,7 +44,14 @@ private:
     Step ProcessRecord(const FileRecord& record);
     bool Dispatch(Record record, bool checksumFailed);
     bool Finish();
+    HeaderContent HeaderDescription() const;
     bool WriteHeader();
+    // The NetCDF-CF copy of the velocity and diagnostics tables: created with the first line,
+    // finished and renamed before the text outputs, removed again when they fail.
+    bool CreateNetCdf();
+    bool ToNetCdf(const lines::VelocityLine& line, bool diagnostics);
+    bool CommitNetCdf();
+    void WithdrawNetCdf();
     // The end-of-run summary of the velocimeter's velocity headers, to the .vhd and, as
     // `velocityHeaderText_`, to the header.
     bool WriteVelocityHeaderSummary();
@@ -102,6 +110,9 @@ private:
     CSystemStateLog stateLog_;
     OutputFile* stateLogOut_ = nullptr;  // while the state log is written
     ChecksumControl checksum_;
+    NetCdfExport netcdf_;
+    bool netcdfCreated_ = false;
+    lines::VelocityLine velocityLine_;
 
     int recordsTaken_ = 0;         // records that passed the checks and the time tests
     int burst_ = 0;                // burst number of the burst outputs

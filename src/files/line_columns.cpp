@@ -116,11 +116,15 @@ void SyntheticMilliseconds::Reset() {
     m_milliseconds = 0;
 }
 
+double AnalogColumns::Scaled(int input, long long counts, double temperature) const {
+    const CAnalogInput& definition = input == 1 ? *input1 : *input2;
+    return definition.ScaledValue(temperature, salinity, counts);
+}
+
 void AnalogColumns::Append(std::string& out, int input, long long counts,
                            double temperature) const {
     if (Scales()) {
-        const CAnalogInput& definition = input == 1 ? *input1 : *input2;
-        text::AppendFixed(out, definition.ScaledValue(temperature, salinity, counts), 5, 1);
+        text::AppendFixed(out, Scaled(input, counts, temperature), 5, 1);
     } else {
         text::AppendInt(out, counts, 5);
     }

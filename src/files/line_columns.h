@@ -78,6 +78,8 @@ struct AnalogColumns {
     double salinity = 35.0;  // ppt
 
     bool Scales() const { return scaled && input1 != nullptr && input2 != nullptr; }
+    // The scaled value of `input` (1 or 2); meaningful when Scales().
+    double Scaled(int input, long long counts, double temperature) const;
     // `input` is 1 or 2.
     void Append(std::string& out, int input, long long counts, double temperature) const;
 };

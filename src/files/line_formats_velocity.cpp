@@ -73,8 +73,6 @@ constexpr std::size_t kSamplingRateOffset = 12;      // 128: 4 Hz sampling
 constexpr std::uint16_t kFourHzSampling = 128;
 constexpr double kSalinityScale = 0.1;  // ppt per count of the salinity word
 
-enum class Form { ExtendedCt, Extended, Ct, Base };
-
 // A line of this table is built in a text::LineBuffer: it has some thirty columns, and a
 // conversion run writes one line per record.
 using Line = text::LineBuffer;
@@ -100,18 +98,6 @@ void BinaryDigitsColumn(Line& out, std::uint8_t byte) {
 double FloatAt(std::span<const std::uint8_t> record, std::size_t offset) {
     return offset + 4 <= record.size() ? ReadF32(record.data() + offset) : 0.0;
 }
-
-// The sensor values of one line, after the corrections of its variant.
-struct SensorValues {
-    double battery = 0.0;
-    double soundSpeed = 0.0;
-    double heading = 0.0, pitch = 0.0, roll = 0.0;
-    double pressure = 0.0;
-    double temperature = 0.0;
-    long long analogIn1 = 0;
-    long long analogIn2 = 0;
-    double conductivity = 0.0;  // S/m
-};
 
 }  // namespace
 
@@ -174,6 +160,14 @@ void VelocityTableFormatter::Reset() {
 
 bool VelocityTableFormatter::AppendLine(std::string& target, std::span<const std::uint8_t> record,
                                         const CCurrentData& current) {
+    VelocityLine line;
+    if (!Decode(record, current, line)) return false;
+    Append(target, line);
+    return true;
+}
+
+bool VelocityTableFormatter::Decode(std::span<const std::uint8_t> record,
+                                    const CCurrentData& current, VelocityLine& v) {
     if (record.size() < kSensorHeaderEnd) return false;
     const std::uint8_t identifier = record[1];
     const bool longHeader = identifier == id::kVelocityLongHeader;
@@ -184,9 +178,10 @@ bool VelocityTableFormatter::AppendLine(std::string& target, std::span<const std
     if (longHeader && record.size() < kLongSensorHeaderEnd) return false;
     const VelocityTableSettings& s = m_settings;
     const std::uint8_t* r = record.data();
+    v = VelocityLine{};
+    v.longHeader = longHeader;
 
     // Sensor columns from the record.
-    SensorValues v;
     v.battery = ReadU16(r + kBatteryOffset) * kBatteryScale;
     v.heading = ReadI16(r + kHeadingOffset) * kAngleScale;
     v.pitch = ReadI16(r + kPitchOffset) * kAngleScale;
@@ -209,80 +204,94 @@ bool VelocityTableFormatter::AppendLine(std::string& target, std::span<const std
     }
 
     const bool ct = s.ctSensor && identifier == id::kVelocity;
-    const Form form =
-        s.headKind ? (ct ? Form::ExtendedCt : Form::Extended) : (ct ? Form::Ct : Form::Base);
-    const std::uint8_t errorLow = r[kErrorLowOffset];
-    const std::uint8_t errorHigh = r[kErrorHighOffset];
-    const std::uint8_t status = r[kStatusOffset];
+    using Form = VelocityLineForm;
+    v.form = s.headKind ? (ct ? Form::ExtendedCt : Form::Extended) : (ct ? Form::Ct : Form::Base);
+    v.ms5 = v.form == Form::Base && s.ms5;
+    v.errorLow = r[kErrorLowOffset];
+    v.errorHigh = r[kErrorHighOffset];
+    v.status = r[kStatusOffset];
     if (ct && (ReadU16(r + kErrorLowOffset) & kErrorCtReading) != 0) {
         v.conductivity = word16 * kConductivityScale;
         v.temperature =
             (ReadI16(r + kTemperatureOffset) - kCtTemperatureBias) * kCtTemperatureScale;
         v.soundSpeed = seawater::SoundSpeed(s.planSalinity, v.temperature, v.pressure);
     }
-    const double salinity =
-        ct ? seawater::PracticalSalinity(v.conductivity * kMilliSiemensPerCmPerSiemensPerM,
-                                         v.temperature, v.pressure)
-           : 0.0;
+    if (ct) {
+        v.salinity = seawater::PracticalSalinity(v.conductivity * kMilliSiemensPerCmPerSiemensPerM,
+                                                 v.temperature, v.pressure);
+    }
 
     // Velocities and amplitudes of the decoded (and transformed) record.
-    std::array<double, kTableBeams> velocity{};
-    std::array<int, kTableBeams> amplitude{};
     const int beams = current.RecordBeams < kTableBeams ? current.RecordBeams : kTableBeams;
     for (int b = 0; b < beams; ++b) {
-        velocity[static_cast<std::size_t>(b)] = current.Velocity(b, 0);
-        amplitude[static_cast<std::size_t>(b)] = current.Amplitude(b, 0);
+        v.velocity[static_cast<std::size_t>(b)] = current.Velocity(b, 0);
+        v.amplitude[static_cast<std::size_t>(b)] = current.Amplitude(b, 0);
     }
-    const SpeedDirection horizontal =
-        ComputeSpeedDirection(velocity[0], velocity[1], s.coordinates);
+    v.horizontal = ComputeSpeedDirection(v.velocity[0], v.velocity[1], s.coordinates);
 
     // Extended heads: velocities corrected to the sound speed the user trusts.
-    const bool extended = form == Form::ExtendedCt || form == Form::Extended;
-    double soundSpeedUsed = 0.0;
-    if (extended) {
-        soundSpeedUsed = s.fixedSoundSpeed
-                             ? s.soundSpeed
-                             : seawater::SoundSpeed(s.userSalinity, v.temperature, v.pressure);
+    if (v.Extended()) {
+        v.soundSpeedUsed = s.fixedSoundSpeed
+                               ? s.soundSpeed
+                               : seawater::SoundSpeed(s.userSalinity, v.temperature, v.pressure);
         const double ratio =
-            soundSpeedUsed > 0.0 && v.soundSpeed > 0.0 ? soundSpeedUsed / v.soundSpeed : 1.0;
-        for (double& component : velocity) component *= ratio;
+            v.soundSpeedUsed > 0.0 && v.soundSpeed > 0.0 ? v.soundSpeedUsed / v.soundSpeed : 1.0;
+        for (double& component : v.velocity) component *= ratio;
+        v.depth = seawater::Depth(v.pressure, kEquatorLatitude);
     }
 
-    // Time, counters, error and status.
-    CalendarFields clock;
-    DecodeClock(r + kClockOffset, 0, clock);
-    Line out(target);
-    AppendDateTime(out, clock);
-    if (s.syntheticMilliseconds) AppendMilliseconds(out.Flush(), m_milliseconds.Next(clock));
+    // Time and counters.
+    DecodeClock(r + kClockOffset, 0, v.clock);
+    if (s.syntheticMilliseconds) v.milliseconds = m_milliseconds.Next(v.clock);
     if (longHeader) {
         const std::uint16_t ensemble = ReadU16(r + kLongEnsembleOffset);
         if (ensemble == 0) ++m_burstCounter;  // the counter restarts with every burst
-        Int(out, m_burstCounter, 5);
-        Int(out, ensemble + 1LL, 5);
+        v.burst = m_burstCounter;
+        v.ensemble = ensemble + 1LL;
+        for (std::size_t axis = 0; axis < 3; ++axis) {
+            v.compass[axis] = ReadI16(r + kLongCompassOffset + 2 * axis);
+        }
+    }
+    if (v.ms5) {
+        for (std::size_t i = 0; i < kMs5Offsets.size(); ++i) {
+            v.ms5Values[i] = FloatAt(record, kMs5Offsets[i]);
+        }
+    }
+    return true;
+}
+
+void VelocityTableFormatter::Append(std::string& target, const VelocityLine& v) const {
+    Line out(target);
+    AppendDateTime(out, v.clock);
+    if (v.milliseconds >= 0) AppendMilliseconds(out.Flush(), v.milliseconds);
+    if (v.longHeader) {
+        Int(out, v.burst, 5);
+        Int(out, v.ensemble, 5);
     }
     Separator(out);
-    BinaryDigitsColumn(out, errorLow);
+    BinaryDigitsColumn(out, v.errorLow);
     Separator(out);
-    const bool ms5 = form == Form::Base && s.ms5;
+    const bool ct = v.Ct();
     if (ct) {
-        AppendBinaryDigits16(out.Flush(), errorHigh, status, kCtStatusDigits);
-    } else if (ms5) {
-        AppendBinaryDigits16(out.Flush(), errorHigh, status, kMs5StatusDigits);
+        AppendBinaryDigits16(out.Flush(), v.errorHigh, v.status, kCtStatusDigits);
+    } else if (v.ms5) {
+        AppendBinaryDigits16(out.Flush(), v.errorHigh, v.status, kMs5StatusDigits);
     } else {
-        BinaryDigitsColumn(out, status);
+        BinaryDigitsColumn(out, v.status);
     }
 
-    for (double component : velocity) Fixed(out, component, 8, 3);
-    for (int a : amplitude) Int(out, a, 5);
+    for (double component : v.velocity) Fixed(out, component, 8, 3);
+    for (int a : v.amplitude) Int(out, a, 5);
     Fixed(out, v.battery, 5, 1);
     Fixed(out, v.soundSpeed, 6, 1);
-    if (extended) Fixed(out, soundSpeedUsed, 6, 1);
+    const bool extended = v.Extended();
+    if (extended) Fixed(out, v.soundSpeedUsed, 6, 1);
     Fixed(out, v.heading, 5, 1);
     Fixed(out, v.pitch, 5, 1);
     Fixed(out, v.roll, 5, 1);
     Fixed(out, v.pressure, 7, 3);
-    if (extended) Fixed(out, seawater::Depth(v.pressure, kEquatorLatitude), 7, 3);
-    if (form == Form::Ct) {
+    if (extended) Fixed(out, v.depth, 7, 3);
+    if (v.form == VelocityLineForm::Ct) {
         Fixed(out, v.temperature, 7, 3);
     } else {
         Fixed(out, v.temperature, 6, 2);
@@ -291,26 +300,23 @@ bool VelocityTableFormatter::AppendLine(std::string& target, std::span<const std
     AnalogColumn(out, 1, v.analogIn1, v.temperature);
     if (ct) {
         Fixed(out, v.conductivity, 8, 4);
-        Fixed(out, salinity, 8, 3);
+        Fixed(out, v.salinity, 8, 3);
     } else {
         Separator(out);
         AnalogColumn(out, 2, v.analogIn2, v.temperature);
     }
-    Fixed(out, horizontal.speed, 8, 3);
-    Fixed(out, horizontal.direction, 8, 2);
-    if (longHeader) {
-        for (std::size_t axis = 0; axis < 3; ++axis) {
-            Int(out, ReadI16(r + kLongCompassOffset + 2 * axis), 5);
-        }
+    Fixed(out, v.horizontal.speed, 8, 3);
+    Fixed(out, v.horizontal.direction, 8, 2);
+    if (v.longHeader) {
+        for (int axis : v.compass) Int(out, axis, 5);
     }
-    if (ms5) {
-        Fixed(out, FloatAt(record, kMs5Offsets[0]), 6, 2);
-        Fixed(out, FloatAt(record, kMs5Offsets[1]), 5, 2);
-        Fixed(out, FloatAt(record, kMs5Offsets[2]), 6, 1);
-        Fixed(out, FloatAt(record, kMs5Offsets[3]), 8, 4);
+    if (v.ms5) {
+        Fixed(out, v.ms5Values[0], 6, 2);
+        Fixed(out, v.ms5Values[1], 5, 2);
+        Fixed(out, v.ms5Values[2], 6, 1);
+        Fixed(out, v.ms5Values[3], 8, 4);
     }
     out.Text(kLineEnd);
-    return true;
 }
 
 }  // namespace hydrel::lines

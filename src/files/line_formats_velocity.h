@@ -3,6 +3,7 @@
 // 0x70, 0x81 to .dat) or diagnostics record (0x80 to .dia), in the column variant that the head
 // and the configured sensors call for.
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "config/instrument_type.h"
 #include "data/coord_trans.h"
+#include "data/system_time.h"
 #include "files/line_columns.h"
 
 namespace hydrel {
@@ -50,6 +52,46 @@ struct VelocityTableSettings {
 // synthetic milliseconds).
 VelocityTableSettings MakeVelocityTableSettings(const CTsConf& conf, const CConfig& plan);
 
+// The column variant of a line: the extended heads add the sound speed used and the depth, a
+// serial CT sensor replaces analog input 2 by conductivity and salinity.
+enum class VelocityLineForm { ExtendedCt, Extended, Ct, Base };
+
+// The values of one line as it prints them, for the text table and the other outputs of the
+// same run.
+struct VelocityLine {
+    VelocityLineForm form = VelocityLineForm::Base;
+    bool longHeader = false;  // 0x81: burst and ensemble counters, raw compass
+    bool ms5 = false;         // the HydroLab MS5 sonde columns
+    CalendarFields clock;
+    int milliseconds = -1;  // synthetic milliseconds of 4 Hz data; -1 none
+    std::uint32_t burst = 0;
+    long long ensemble = 0;
+    std::uint8_t errorLow = 0;
+    std::uint8_t errorHigh = 0;
+    std::uint8_t status = 0;
+    std::array<double, 3> velocity{};               // m/s, corrected to the sound speed used
+    std::array<int, 3> amplitude{};                 // counts
+    double battery = 0.0;                           // V
+    double soundSpeed = 0.0;                        // m/s, as measured or configured
+    double soundSpeedUsed = 0.0;                    // m/s, extended heads
+    double heading = 0.0, pitch = 0.0, roll = 0.0;  // degrees
+    double pressure = 0.0;                          // dbar
+    double depth = 0.0;                             // m, extended heads
+    double temperature = 0.0;                       // degrees C
+    long long analogIn1 = 0;                        // counts
+    long long analogIn2 = 0;                        // counts
+    double conductivity = 0.0;                      // S/m, CT forms
+    double salinity = 0.0;                          // PSU, CT forms
+    SpeedDirection horizontal;
+    std::array<int, 3> compass{};
+    std::array<double, 4> ms5Values{};  // temperature, oxygen, turbidity, conductivity
+
+    bool Extended() const {
+        return form == VelocityLineForm::ExtendedCt || form == VelocityLineForm::Extended;
+    }
+    bool Ct() const { return form == VelocityLineForm::ExtendedCt || form == VelocityLineForm::Ct; }
+};
+
 // Formats the lines of one run; keeps the run's synthetic-millisecond and burst counters.
 class VelocityTableFormatter {
 public:
@@ -66,6 +108,11 @@ public:
     // for its layout.
     bool AppendLine(std::string& out, std::span<const std::uint8_t> record,
                     const CCurrentData& current);
+    // The values of that line, counters advanced as AppendLine does; false as AppendLine.
+    bool Decode(std::span<const std::uint8_t> record, const CCurrentData& current,
+                VelocityLine& line);
+    // Appends the line of decoded values.
+    void Append(std::string& out, const VelocityLine& line) const;
 
     // Burst and ensemble counters of the last 0x81 record.
     std::uint32_t BurstCounter() const { return m_burstCounter; }

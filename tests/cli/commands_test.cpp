@@ -4,23 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_in_process.h"
 #include "cli/command.h"
 
 namespace hydrel::cli {
 namespace {
-
-struct Outcome {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-Outcome RunCli(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    Streams io{out, err};
-    const int code = Run(args, io);
-    return {code, out.str(), err.str()};
-}
 
 TEST(Cli, HelpListsEveryCommand) {
     const Outcome result = RunCli({"--help"});

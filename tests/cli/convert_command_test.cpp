@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_in_process.h"
 #include "cli/command.h"
 #include "data/byte_order.h"
 #include "data/record_builder.h"
@@ -19,19 +20,6 @@ namespace hydrel::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-Outcome RunCli(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    Streams io{out, err};
-    const int code = Run(args, io);
-    return {code, out.str(), err.str()};
-}
 
 class ConvertCommandTest : public ::testing::Test {
 protected:

@@ -1,0 +1,460 @@
+#include "files/netcdf_export.h"
+
+#include <netcdf.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <limits>
+#include <vector>
+
+#include "config/analog_input.h"
+#include "files/output_writer.h"
+
+namespace hydrel {
+namespace {
+
+using lines::VelocityLine;
+
+constexpr const char* kTimeUnits = "seconds since 1970-01-01 00:00:00 UTC";
+constexpr const char* kConventions = "CF-1.8";
+// Fast deflate with the byte shuffle: the columns change slowly from record to record, so the
+// shuffle does most of the work and a higher level costs time for little gain.
+constexpr int kDeflateLevel = 1;
+// The library's chunk cache, per variable: the file is written front to back a whole chunk at
+// a time, so a written chunk is never touched again; a few are enough, and a cache that kept
+// them would grow with the length of the deployment.
+constexpr std::size_t kChunkCacheBytes = 256 * 1024;
+constexpr std::size_t kChunkCacheSlots = 7;
+constexpr float kEvictWrittenChunksFirst = 1.0f;
+constexpr double kSecondsPerMinute = 60.0;
+constexpr double kSecondsPerHour = 3600.0;
+constexpr double kMillisecondsPerSecond = 1000.0;
+constexpr double kAbsent = std::numeric_limits<double>::quiet_NaN();
+
+// One line of either table with the values a column does not carry by itself.
+struct Sample {
+    const VelocityLine& line;
+    double analog1;
+    double analog2;
+    int burst;
+};
+using Getter = double (*)(const Sample&);
+
+struct VariableSpec {
+    const char* name;
+    nc_type type;
+    const char* longName;
+    const char* standardName;  // nullptr: CF has no name for it
+    const char* units;
+    double validMin;
+    double validMax;
+    Getter value;
+};
+
+double FillValue(nc_type type) {
+    switch (type) {
+        case NC_SHORT:
+            return NC_FILL_SHORT;
+        case NC_INT:
+            return NC_FILL_INT;
+        case NC_FLOAT:
+            return NC_FILL_FLOAT;
+        default:
+            return NC_FILL_DOUBLE;
+    }
+}
+
+double EpochSeconds(const VelocityLine& line) {
+    using namespace std::chrono;
+    const CalendarFields& c = line.clock;
+    const sys_days date = year_month_day{year{c.wYear}, month{c.wMonth}, day{c.wDay}};
+    double seconds = static_cast<double>(date.time_since_epoch().count()) * 86400.0 +
+                     c.wHour * kSecondsPerHour + c.wMinute * kSecondsPerMinute + c.wSecond;
+    if (line.milliseconds >= 0) seconds += line.milliseconds / kMillisecondsPerSecond;
+    return seconds;
+}
+
+// Velocity component `i` of the line, in the system of the run.
+template <std::size_t I>
+double Velocity(const Sample& s) {
+    return s.line.velocity[I];
+}
+template <std::size_t I>
+double Amplitude(const Sample& s) {
+    return s.line.amplitude[I];
+}
+
+struct VelocityNames {
+    const char* name;
+    const char* longName;
+    const char* standardName;
+};
+
+// The velocity components in the coordinate system of the file.
+std::array<VelocityNames, 3> VelocityComponentNames(CoordinateSystem system) {
+    switch (system) {
+        case CoordinateSystem::ENU:
+            return {{{"velocity_east", "eastward velocity", "eastward_sea_water_velocity"},
+                     {"velocity_north", "northward velocity", "northward_sea_water_velocity"},
+                     {"velocity_up", "upward velocity", "upward_sea_water_velocity"}}};
+        case CoordinateSystem::XYZ:
+            return {{{"velocity_x", "velocity along the instrument's X axis", nullptr},
+                     {"velocity_y", "velocity along the instrument's Y axis", nullptr},
+                     {"velocity_z", "velocity along the instrument's Z axis", nullptr}}};
+        default:
+            return {{{"velocity_beam1", "velocity along beam 1", nullptr},
+                     {"velocity_beam2", "velocity along beam 2", nullptr},
+                     {"velocity_beam3", "velocity along beam 3", nullptr}}};
+    }
+}
+
+// Velocities reach 32.767 m/s in the record; the sound speed correction of the extended
+// heads can stretch them a little.
+constexpr double kVelocityLimit = 40.0;
+constexpr double kSpeedLimit = 60.0;
+constexpr double kAmplitudeMax = 255.0;
+constexpr double kCountsMax = 65535.0;
+constexpr double kPressureMax = 16777.215;  // 24 bits of millidecibar
+constexpr double kDepthMax = 12000.0;
+
+void AddVelocityVariables(std::vector<VariableSpec>& specs, const NetCdfLayout& layout) {
+    const auto names = VelocityComponentNames(layout.coordinates);
+    const Getter components[] = {Velocity<0>, Velocity<1>, Velocity<2>};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        specs.push_back({names[i].name, NC_FLOAT, names[i].longName, names[i].standardName, "m s-1",
+                         -kVelocityLimit, kVelocityLimit, components[i]});
+    }
+    // Along the beams there is no horizontal plane, and the table prints no speed.
+    if (layout.coordinates == CoordinateSystem::ENU) {
+        specs.push_back({"speed", NC_FLOAT, "horizontal current speed", "sea_water_speed", "m s-1",
+                         0.0, kSpeedLimit,
+                         [](const Sample& s) { return s.line.horizontal.speed; }});
+        specs.push_back({"direction", NC_FLOAT, "direction the current flows to, from north",
+                         "sea_water_velocity_to_direction", "degree", 0.0, 360.0,
+                         [](const Sample& s) { return s.line.horizontal.direction; }});
+    } else if (layout.coordinates == CoordinateSystem::XYZ) {
+        specs.push_back({"speed", NC_FLOAT, "speed in the instrument's XY plane", nullptr, "m s-1",
+                         0.0, kSpeedLimit,
+                         [](const Sample& s) { return s.line.horizontal.speed; }});
+        specs.push_back({"direction", NC_FLOAT,
+                         "direction in the instrument's XY plane, from Y towards X", nullptr,
+                         "degree", 0.0, 360.0,
+                         [](const Sample& s) { return s.line.horizontal.direction; }});
+    }
+    const Getter amplitudes[] = {Amplitude<0>, Amplitude<1>, Amplitude<2>};
+    const char* amplitudeNames[] = {"amplitude_beam1", "amplitude_beam2", "amplitude_beam3"};
+    const char* amplitudeLongNames[] = {"signal amplitude of beam 1", "signal amplitude of beam 2",
+                                        "signal amplitude of beam 3"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        specs.push_back({amplitudeNames[i], NC_SHORT, amplitudeLongNames[i], nullptr, "count", 0.0,
+                         kAmplitudeMax, amplitudes[i]});
+    }
+}
+
+void AddSensorVariables(std::vector<VariableSpec>& specs, const NetCdfLayout& layout) {
+    specs.push_back({"battery_voltage", NC_FLOAT, "battery voltage", nullptr, "V", 0.0, 60.0,
+                     [](const Sample& s) { return s.line.battery; }});
+    specs.push_back({"sound_speed", NC_FLOAT, "speed of sound, measured or configured",
+                     "speed_of_sound_in_sea_water", "m s-1", 1300.0, 1800.0,
+                     [](const Sample& s) { return s.line.soundSpeed; }});
+    if (layout.extended) {
+        specs.push_back({"sound_speed_used", NC_FLOAT,
+                         "speed of sound the velocities are corrected to",
+                         "speed_of_sound_in_sea_water", "m s-1", 1300.0, 1800.0,
+                         [](const Sample& s) { return s.line.soundSpeedUsed; }});
+    }
+    specs.push_back({"heading", NC_FLOAT, "instrument heading", "platform_orientation", "degree",
+                     0.0, 360.0, [](const Sample& s) { return s.line.heading; }});
+    specs.push_back({"pitch", NC_FLOAT, "instrument pitch", "platform_pitch", "degree", -180.0,
+                     180.0, [](const Sample& s) { return s.line.pitch; }});
+    specs.push_back({"roll", NC_FLOAT, "instrument roll", "platform_roll", "degree", -180.0, 180.0,
+                     [](const Sample& s) { return s.line.roll; }});
+    specs.push_back({"pressure", NC_DOUBLE, "sea water pressure at the instrument",
+                     "sea_water_pressure_due_to_sea_water", "dbar", 0.0, kPressureMax,
+                     [](const Sample& s) { return s.line.pressure; }});
+    if (layout.extended) {
+        specs.push_back({"depth", NC_DOUBLE, "instrument depth from pressure", "depth", "m", 0.0,
+                         kDepthMax, [](const Sample& s) { return s.line.depth; }});
+    }
+    specs.push_back({"temperature", NC_FLOAT, "sea water temperature", "sea_water_temperature",
+                     "degree_C", -10.0, 60.0, [](const Sample& s) { return s.line.temperature; }});
+    if (layout.ctSensor) {
+        specs.push_back(
+            {"conductivity", NC_FLOAT, "conductivity of the serial CT sensor",
+             "sea_water_electrical_conductivity", "S m-1", 0.0, 10.0,
+             [](const Sample& s) { return s.line.Ct() ? s.line.conductivity : kAbsent; }});
+        specs.push_back({"salinity", NC_FLOAT, "practical salinity from the serial CT sensor",
+                         "sea_water_practical_salinity", "1", 0.0, 45.0,
+                         [](const Sample& s) { return s.line.Ct() ? s.line.salinity : kAbsent; }});
+    }
+}
+
+void AddAnalogVariables(std::vector<VariableSpec>& specs, const NetCdfLayout& layout) {
+    const bool scaled = layout.analog.Scales();
+    const nc_type type = scaled ? NC_FLOAT : NC_INT;
+    const double low = scaled ? -std::numeric_limits<float>::max() : 0.0;
+    const double high = scaled ? std::numeric_limits<float>::max() : kCountsMax;
+    const auto units = [&](const CAnalogInput* input) {
+        if (!scaled) return "count";
+        // The user's engineering units are not recorded; the oxygen conversion fixes them.
+        return input->conversion == kConversionDissolvedOxygen ? "mg l-1" : "1";
+    };
+    specs.push_back({"analog_input1", type,
+                     scaled ? "analog input 1, scaled" : "analog input 1, raw counts", nullptr,
+                     units(layout.analog.input1), low, high,
+                     [](const Sample& s) { return s.analog1; }});
+    specs.push_back({"analog_input2", type,
+                     scaled ? "analog input 2, scaled" : "analog input 2, raw counts", nullptr,
+                     units(layout.analog.input2), low, high,
+                     [](const Sample& s) { return s.line.Ct() ? kAbsent : s.analog2; }});
+}
+
+std::vector<VariableSpec> Variables(const NetCdfLayout& layout, bool diagnostics) {
+    std::vector<VariableSpec> specs;
+    AddVelocityVariables(specs, layout);
+    AddSensorVariables(specs, layout);
+    AddAnalogVariables(specs, layout);
+    if (diagnostics) {
+        specs.push_back({"burst", NC_INT, "diagnostics burst number", nullptr, "1", 1.0,
+                         static_cast<double>(std::numeric_limits<int>::max()),
+                         [](const Sample& s) { return static_cast<double>(s.burst); }});
+    }
+    return specs;
+}
+
+const char* CoordinateSystemName(CoordinateSystem system) {
+    switch (system) {
+        case CoordinateSystem::ENU:
+            return "ENU";
+        case CoordinateSystem::XYZ:
+            return "XYZ";
+        default:
+            return "BEAM";
+    }
+}
+
+std::string UtcNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+}  // namespace
+
+// One table of the file: a group with its own unlimited time and the block being filled.
+struct Table {
+    int ncid = -1;
+    int timeVar = -1;
+    std::vector<VariableSpec> specs;
+    std::vector<int> vars;
+    std::vector<double> times;
+    std::vector<std::vector<double>> columns;
+    std::size_t written = 0;
+};
+
+struct NetCdfExport::File {
+    int ncid = -1;
+    std::string partPath;
+    Table velocity;
+    Table diagnostics;
+    std::string reason;
+
+    ~File() { Close(); }
+
+    void Close() {
+        if (ncid >= 0) nc_close(ncid);
+        ncid = -1;
+    }
+    // False with the reason when `status` is an error.
+    bool Ok(int status) {
+        if (status == NC_NOERR) return true;
+        reason = nc_strerror(status);
+        return false;
+    }
+    bool GroupText(int group, int var, const char* name, const std::string& value) {
+        return Ok(nc_put_att_text(group, var, name, value.size(), value.data()));
+    }
+    bool DefineTable(Table& table, int group, const std::vector<VariableSpec>& specs);
+    bool DefineVariable(Table& table, const VariableSpec& spec, int timeDim);
+    bool WriteBlock(Table& table);
+};
+
+bool NetCdfExport::File::DefineTable(Table& table, int group,
+                                     const std::vector<VariableSpec>& specs) {
+    table.ncid = group;
+    table.specs = specs;
+    int timeDim = -1;
+    if (!Ok(nc_def_dim(group, "time", NC_UNLIMITED, &timeDim))) return false;
+    if (!Ok(nc_def_var(group, "time", NC_DOUBLE, 1, &timeDim, &table.timeVar))) return false;
+    const std::size_t chunk = kBlockRecords;
+    if (!Ok(nc_def_var_chunking(group, table.timeVar, NC_CHUNKED, &chunk)) ||
+        !Ok(nc_def_var_deflate(group, table.timeVar, 1, 1, kDeflateLevel)) ||
+        !Ok(nc_set_var_chunk_cache(group, table.timeVar, kChunkCacheBytes, kChunkCacheSlots,
+                                   kEvictWrittenChunksFirst)) ||
+        !GroupText(group, table.timeVar, "standard_name", "time") ||
+        !GroupText(group, table.timeVar, "long_name", "time of the record") ||
+        !GroupText(group, table.timeVar, "units", kTimeUnits) ||
+        !GroupText(group, table.timeVar, "calendar", "standard") ||
+        !GroupText(group, table.timeVar, "axis", "T")) {
+        return false;
+    }
+    for (const VariableSpec& spec : table.specs) {
+        if (!DefineVariable(table, spec, timeDim)) return false;
+    }
+    table.columns.assign(table.specs.size(), {});
+    for (auto& column : table.columns) column.reserve(kBlockRecords);
+    table.times.reserve(kBlockRecords);
+    return true;
+}
+
+bool NetCdfExport::File::DefineVariable(Table& table, const VariableSpec& spec, int timeDim) {
+    const int group = table.ncid;
+    int var = -1;
+    if (!Ok(nc_def_var(group, spec.name, spec.type, 1, &timeDim, &var))) return false;
+    const std::size_t chunk = kBlockRecords;
+    const double fill = FillValue(spec.type);
+    const double range[] = {spec.validMin, spec.validMax};
+    if (!Ok(nc_def_var_chunking(group, var, NC_CHUNKED, &chunk)) ||
+        !Ok(nc_def_var_deflate(group, var, 1, 1, kDeflateLevel)) ||
+        !Ok(nc_set_var_chunk_cache(group, var, kChunkCacheBytes, kChunkCacheSlots,
+                                   kEvictWrittenChunksFirst)) ||
+        !Ok(nc_put_att_double(group, var, "_FillValue", spec.type, 1, &fill)) ||
+        !Ok(nc_put_att_double(group, var, "valid_range", spec.type, 2, range)) ||
+        !GroupText(group, var, "long_name", spec.longName) ||
+        !GroupText(group, var, "units", spec.units)) {
+        return false;
+    }
+    if (spec.standardName != nullptr &&
+        !GroupText(group, var, "standard_name", spec.standardName)) {
+        return false;
+    }
+    table.vars.push_back(var);
+    return true;
+}
+
+bool NetCdfExport::File::WriteBlock(Table& table) {
+    const std::size_t start = table.written;
+    const std::size_t count = table.times.size();
+    if (count == 0) return true;
+    if (!Ok(nc_put_vara_double(table.ncid, table.timeVar, &start, &count, table.times.data()))) {
+        return false;
+    }
+    for (std::size_t i = 0; i < table.vars.size(); ++i) {
+        if (!Ok(nc_put_vara_double(table.ncid, table.vars[i], &start, &count,
+                                   table.columns[i].data()))) {
+            return false;
+        }
+        table.columns[i].clear();
+    }
+    table.times.clear();
+    table.written += count;
+    return true;
+}
+
+NetCdfExport::NetCdfExport() = default;
+NetCdfExport::~NetCdfExport() { Discard(); }
+
+bool NetCdfExport::IsOpen() const { return file_ != nullptr && file_->ncid >= 0; }
+
+bool NetCdfExport::Create(const std::string& finalPath, const NetCdfLayout& layout,
+                          const NetCdfDescription& description, std::string* reason) {
+    Discard();
+    final_path_ = finalPath;
+    file_ = std::make_unique<File>();
+    File& f = *file_;
+    f.partPath = finalPath + std::string(OutputWriter::kPartialSuffix);
+    analog_ = layout.analog;
+    int diagnosticsGroup = -1;
+    const bool defined =
+        f.Ok(nc_create(f.partPath.c_str(), NC_NETCDF4 | NC_CLOBBER, &f.ncid)) &&
+        f.GroupText(f.ncid, NC_GLOBAL, "Conventions", kConventions) &&
+        f.GroupText(f.ncid, NC_GLOBAL, "title", description.title) &&
+        f.GroupText(f.ncid, NC_GLOBAL, "source", description.source) &&
+        f.GroupText(f.ncid, NC_GLOBAL, "instrument_serial", description.instrumentSerial) &&
+        f.GroupText(f.ncid, NC_GLOBAL, "head_serial", description.headSerial) &&
+        f.GroupText(f.ncid, NC_GLOBAL, "firmware_version", description.firmware) &&
+        f.GroupText(f.ncid, NC_GLOBAL, "deployment_name", description.deploymentName) &&
+        f.GroupText(f.ncid, NC_GLOBAL, "comment", description.comment) &&
+        f.GroupText(f.ncid, NC_GLOBAL, "coordinate_system",
+                    CoordinateSystemName(layout.coordinates)) &&
+        f.GroupText(f.ncid, NC_GLOBAL, "history", UtcNow() + " " + description.command) &&
+        f.DefineTable(f.velocity, f.ncid, Variables(layout, false)) &&
+        f.Ok(nc_def_grp(f.ncid, kDiagnosticsGroup, &diagnosticsGroup)) &&
+        f.GroupText(diagnosticsGroup, NC_GLOBAL, "comment",
+                    "diagnostics bursts: the same sensors sampled in short bursts") &&
+        f.DefineTable(f.diagnostics, diagnosticsGroup, Variables(layout, true)) &&
+        f.Ok(nc_enddef(f.ncid));
+    if (!defined) {
+        if (reason) *reason = f.reason;
+        Discard();
+        return false;
+    }
+    return true;
+}
+
+bool NetCdfExport::Add(const VelocityLine& line, bool diagnostics, int burst, std::string* reason) {
+    if (!IsOpen()) return false;
+    File& f = *file_;
+    Table& table = diagnostics ? f.diagnostics : f.velocity;
+    const bool scaled = analog_.Scales();
+    const Sample sample{
+        line, scaled ? analog_.Scaled(1, line.analogIn1, line.temperature) : line.analogIn1,
+        scaled ? analog_.Scaled(2, line.analogIn2, line.temperature) : line.analogIn2, burst};
+    table.times.push_back(EpochSeconds(line));
+    for (std::size_t i = 0; i < table.specs.size(); ++i) {
+        const double value = table.specs[i].value(sample);
+        table.columns[i].push_back(std::isnan(value) ? FillValue(table.specs[i].type) : value);
+    }
+    if (table.times.size() < kBlockRecords || f.WriteBlock(table)) return true;
+    if (reason) *reason = f.reason;
+    return false;
+}
+
+bool NetCdfExport::Finish(int checksumFailures, const std::string& configuration,
+                          std::string* reason) {
+    if (!IsOpen()) return false;
+    File& f = *file_;
+    // Carriage returns of the header's lines would only show as "\r" in the attribute.
+    std::string lines = configuration;
+    lines.erase(std::remove(lines.begin(), lines.end(), '\r'), lines.end());
+    const bool ok = f.WriteBlock(f.velocity) && f.WriteBlock(f.diagnostics) &&
+                    f.Ok(nc_redef(f.ncid)) &&
+                    f.Ok(nc_put_att_int(f.ncid, NC_GLOBAL, "checksum_failures", NC_INT, 1,
+                                        &checksumFailures)) &&
+                    f.GroupText(f.ncid, NC_GLOBAL, "hydrel_configuration", lines) &&
+                    f.Ok(nc_enddef(f.ncid)) && f.Ok(nc_close(f.ncid));
+    f.ncid = -1;
+    if (!ok && reason) *reason = f.reason;
+    return ok;
+}
+
+bool NetCdfExport::Commit(std::string* reason) {
+    if (file_ == nullptr) return false;
+    if (std::rename(file_->partPath.c_str(), final_path_.c_str()) != 0) {
+        if (reason) *reason = std::strerror(errno);
+        Discard();
+        return false;
+    }
+    file_.reset();
+    return true;
+}
+
+void NetCdfExport::Discard() {
+    if (file_ == nullptr) return;
+    file_->Close();
+    // unlink, not remove: a folder that happens to carry the temporary name stays.
+    ::unlink(file_->partPath.c_str());
+    file_.reset();
+}
+
+}  // namespace hydrel

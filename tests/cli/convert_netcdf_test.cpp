@@ -1,0 +1,190 @@
+// hydrel-cli convert --netcdf: the .nc read back by xarray (Debian's python3-xarray) equals
+// the text tables of the same run; it is written alone with --select netcdf and leaves nothing
+// behind when the run fails.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/cli_in_process.h"
+#include "cli/command.h"
+#include "files/netcdf_export.h"
+#include "sim/data_file_writer.h"
+
+namespace hydrel::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Debian's interpreter, which has the python3-xarray and python3-netcdf4 packages.
+constexpr const char* kPython = "/usr/bin/python3";
+const std::string kCheckScript = std::string(HYDREL_TEST_DATA) + "/netcdf_cf_check.py";
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+// Runs the check script; its exit status and what it printed.
+Outcome RunCheck(const std::vector<std::string>& args) {
+    std::string command = std::string(kPython) + " " + Quoted(kCheckScript);
+    for (const std::string& arg : args) command += " " + Quoted(arg);
+    command += " 2>&1";
+    std::string output;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return {-1, "", "popen failed"};
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+    const int status = ::pclose(pipe);
+    return {status, output, ""};
+}
+
+class ConvertNetCdfTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("hydrel-cli-netcdf-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string MakeFile(const std::string& name, const sim::DataFileOptions& options) const {
+        std::string error;
+        EXPECT_TRUE(sim::WriteDataFile(Path(name), options, &error)) << error;
+        return Path(name);
+    }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir_))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path dir_;
+};
+
+// A deployment with diagnostics bursts and damaged records, in each coordinate system the
+// instrument records in, with the short and the long sensor header.
+struct Case {
+    const char* name;
+    std::size_t records;
+    std::uint16_t coordinateSystem;
+    bool longHeader;
+    std::vector<std::string> options;
+};
+
+TEST_F(ConvertNetCdfTest, ReadBackByXarrayEqualsTheTextTables) {
+    const Case cases[] = {
+        // More than two blocks of the .nc, the last one part-filled.
+        {"enu", 2 * NetCdfExport::kBlockRecords + 1000, 0, false, {}},
+        {"xyz", 3000, 1, false, {}},
+        {"beam", 3000, 2, false, {}},
+        {"long", 3000, 0, true, {}},
+        {"bursts", 3000, 0, false, {"--burst-files"}},
+        {"scaled", 3000, 0, false, {"--analog1", "0:5:0:100", "--analog2-oxygen"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::DataFileOptions options;
+        options.records = c.records;
+        options.diagnosticsEvery = 1000;
+        options.diagnosticsCount = 30;
+        options.coordinateSystem = c.coordinateSystem;
+        options.longHeader = c.longHeader;
+        options.damage = {sim::Damage::Checksum};
+        const std::string input = MakeFile(std::string(c.name) + ".hyq", options);
+        std::vector<std::string> args{"convert", "--netcdf"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(input);
+        const Outcome r = RunCli(args);
+        ASSERT_EQ(r.code, kExitOk) << r.err;
+        // The last number of the result line is the count of records that failed their
+        // checksum; the .nc must carry the same.
+        const std::string failures = r.out.substr(r.out.find_last_of(' ') + 1);
+        ASSERT_NE(std::stoi(failures), 0) << r.out;
+
+        std::vector<std::string> check{Path(std::string(c.name) + ".nc"),
+                                       Path(std::string(c.name) + ".dat"), "--checksum-failures",
+                                       std::to_string(std::stoi(failures)), "--dia"};
+        for (const std::string& name : Names()) {
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".dia") == 0 &&
+                name.rfind(c.name, 0) == 0) {
+                check.push_back(Path(name));
+            }
+        }
+        ASSERT_GT(check.size(), 5u) << "no diagnostics table";
+        const Outcome verdict = RunCheck(check);
+        EXPECT_EQ(verdict.code, 0) << verdict.out;
+    }
+}
+
+TEST_F(ConvertNetCdfTest, SelectedAloneWritesOnlyTheNetCdfFile) {
+    sim::DataFileOptions options;
+    options.records = 50;
+    const std::string input = MakeFile("alone.hyq", options);
+    const Outcome r = RunCli({"convert", "--select", "netcdf", input});
+    ASSERT_EQ(r.code, kExitOk) << r.err;
+    EXPECT_EQ(Names(), (std::vector<std::string>{"alone.hyq", "alone.nc"}));
+}
+
+TEST_F(ConvertNetCdfTest, ARunWithoutVelocityRecordsSaysItWroteNoNetCdfFile) {
+    sim::DataFileOptions options;
+    options.records = 50;
+    const std::string input = MakeFile("early.hyq", options);
+    const Outcome r =
+        RunCli({"convert", "--netcdf", "--from", "2020-01-01", "--to", "2020-01-02", input});
+    EXPECT_NE(r.err.find(input + ": no NetCDF file"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(Path("early.nc")));
+}
+
+TEST_F(ConvertNetCdfTest, TextTablesStayTheSameWithTheNetCdfFile) {
+    sim::DataFileOptions options;
+    options.records = 300;
+    options.diagnosticsEvery = 100;
+    options.diagnosticsCount = 10;
+    const std::string input = MakeFile("same.hyq", options);
+    fs::create_directories(Path("plain"));
+    fs::create_directories(Path("with"));
+    ASSERT_EQ(RunCli({"convert", "-o", Path("plain"), input}).code, kExitOk);
+    ASSERT_EQ(RunCli({"convert", "--netcdf", "-o", Path("with"), input}).code, kExitOk);
+    for (const char* name : {"same.dat", "same.dia", "same.hdr", "same.ssl"}) {
+        SCOPED_TRACE(name);
+        std::ifstream a(Path(std::string("plain/") + name), std::ios::binary);
+        std::ifstream b(Path(std::string("with/") + name), std::ios::binary);
+        const std::string plain(std::istreambuf_iterator<char>(a), {});
+        std::string with(std::istreambuf_iterator<char>(b), {});
+        // The header names the tables with their folder.
+        for (std::size_t at = 0; (at = with.find("/with/", at)) != std::string::npos;) {
+            with.replace(at, 6, "/plain/");
+        }
+        EXPECT_FALSE(plain.empty());
+        EXPECT_EQ(plain, with);
+    }
+    EXPECT_TRUE(fs::exists(Path("with/same.nc")));
+}
+
+TEST_F(ConvertNetCdfTest, FailedRunLeavesNoNetCdfFile) {
+    sim::DataFileOptions options;
+    options.records = 50;
+    const std::string input = MakeFile("clash.hyq", options);
+    // A folder holds the name of the .nc: the run fails and leaves no output at all.
+    fs::create_directories(Path("clash.nc"));
+    const Outcome r = RunCli({"convert", "--netcdf", input});
+    EXPECT_EQ(r.code, kExitFailure);
+    EXPECT_NE(r.err.find(Path("clash.nc")), std::string::npos) << r.err;
+    EXPECT_EQ(Names(), (std::vector<std::string>{"clash.hyq", "clash.nc"}));
+    EXPECT_TRUE(fs::is_directory(Path("clash.nc")));
+}
+
+}  // namespace
+}  // namespace hydrel::cli
