@@ -27,11 +27,7 @@ bool InstrumentSession::Prepare(const InstrumentOptions& options, Streams& io, s
                 ": not a device path or tcp:ADDRESS:PORT with a numeric address";
         return false;
     }
-    // Only the real terminal can show a progress bar in place and answer questions.
-    const bool onTerminal = &io.err == &std::cerr;
-    ui_ = std::make_unique<CliUserInterface>(
-        io.err, onTerminal && ::isatty(STDIN_FILENO) ? &std::cin : nullptr, options.yes,
-        onTerminal && ::isatty(STDERR_FILENO));
+    ui_ = MakeUserInterface(options, io);
     link_ = std::make_unique<link::CTsComm>(platform::MakeTransport(*transport));
     link::CTsComm& link = *link_;
     link.SetPortName(transport->openName);
@@ -104,6 +100,14 @@ int InstrumentSession::Fail(Streams& io) {
         PrintLinkError(io.err, link.ErrorText());
     link.Disconnect();
     return kExitFailure;
+}
+
+std::unique_ptr<CliUserInterface> MakeUserInterface(const InstrumentOptions& options, Streams& io) {
+    // Only the real terminal can show a progress bar in place and answer questions.
+    const bool onTerminal = &io.err == &std::cerr;
+    return std::make_unique<CliUserInterface>(
+        io.err, onTerminal && ::isatty(STDIN_FILENO) ? &std::cin : nullptr, options.yes,
+        onTerminal && ::isatty(STDERR_FILENO));
 }
 
 bool LineThere(platform::ByteStream* port) {

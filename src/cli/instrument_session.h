@@ -49,6 +49,10 @@ private:
     bool configured_ = false;
 };
 
+// The terminal's user interface for `options`: questions answered by --yes, or read from the
+// terminal when this is the process's own terminal.
+std::unique_ptr<CliUserInterface> MakeUserInterface(const InstrumentOptions& options, Streams& io);
+
 // True while the link's port is open and its line is there (a vanished USB adapter, device
 // server or simulated instrument is not).
 bool LineThere(platform::ByteStream* port);
