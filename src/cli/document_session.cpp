@@ -81,21 +81,16 @@ bool CliDocumentUi::EditClock(app::SetClockDialog& dialog) {
 
 int RunDocumentCommand(const DocumentCommand& command, std::span<const std::string> args,
                        Streams& io) {
-    if (AsksForHelp(args)) {
-        command.printHelp(io.out);
-        return kExitOk;
-    }
     InstrumentOptions options;
-    std::vector<std::string> rest;
-    std::string error;
     DialogAnswers answers;
-    if (ParseInstrumentOptions(args, options, rest, error)) {
-        if (command.parseArguments)
-            error = command.parseArguments(rest, answers);
-        else if (!rest.empty())
-            error = "unexpected argument '" + rest.front() + "'";
-    }
-    if (!error.empty()) return UsageError(command.name, error, io);
+    std::function<std::string(const std::vector<std::string>&)> parse;
+    if (command.parseArguments)
+        parse = [&](const std::vector<std::string>& rest) {
+            return command.parseArguments(rest, answers);
+        };
+    if (const auto ended =
+            ReadCommandLine(command.name, command.printHelp, args, io, options, parse))
+        return *ended;
     const auto transport = platform::ParseTransport(options.port);
     if (!transport) {
         io.err << "hydrel-cli " << command.name << ": --port " << options.port

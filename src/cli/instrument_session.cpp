@@ -125,22 +125,33 @@ int UsageError(std::string_view name, std::string_view error, Streams& io) {
     return kExitUsage;
 }
 
-int RunInstrumentCommand(const InstrumentCommand& command, std::span<const std::string> args,
-                         Streams& io) {
+std::optional<int> ReadCommandLine(
+    std::string_view name, void (*printHelp)(std::ostream&), std::span<const std::string> args,
+    Streams& io, InstrumentOptions& options,
+    const std::function<std::string(const std::vector<std::string>& rest)>& parse) {
     if (AsksForHelp(args)) {
-        command.printHelp(io.out);
+        printHelp(io.out);
         return kExitOk;
     }
-    InstrumentOptions options;
     std::vector<std::string> rest;
     std::string error;
     if (ParseInstrumentOptions(args, options, rest, error)) {
-        if (command.parseArguments)
-            error = command.parseArguments(rest);
+        if (parse)
+            error = parse(rest);
         else if (!rest.empty())
             error = "unexpected argument '" + rest.front() + "'";
     }
-    if (!error.empty()) return UsageError(command.name, error, io);
+    if (!error.empty()) return UsageError(name, error, io);
+    return std::nullopt;
+}
+
+int RunInstrumentCommand(const InstrumentCommand& command, std::span<const std::string> args,
+                         Streams& io) {
+    InstrumentOptions options;
+    if (const auto ended = ReadCommandLine(command.name, command.printHelp, args, io, options,
+                                           command.parseArguments))
+        return *ended;
+    std::string error;
     InstrumentSession session;
     if (!session.Prepare(options, io, error)) {
         io.err << "hydrel-cli " << command.name << ": " << error << '\n';
