@@ -176,6 +176,9 @@ public:
     bool OnStartRecorderDeployment();
     StopOutcome OnStopRecorderDeployment();
     void OnEraseRecorder();
+    // Planning > Load From Instrument: the plan from the instrument's configuration (the
+    // planning sheet opens afterwards in either case).
+    void OnLoadFromInstrument();
     // Where the deployment log goes instead of its usual place (empty: the usual place).
     void SetDeploymentLogOverride(std::filesystem::path path) { logOverride_ = std::move(path); }
     // The ".log" path: the document's path with ".log", or the name + ".log" in the data folder.
