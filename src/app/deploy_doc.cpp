@@ -1,8 +1,8 @@
 #include "app/deploy_doc.h"
 
 #include <algorithm>
-#include <ctime>
 
+#include "app/date_time_text.h"
 #include "app/user_data_folder.h"
 #include "platform/transport_factory.h"
 
@@ -17,13 +17,6 @@ constexpr std::uint32_t kLargestReceiveBuffer = 4u * 1024u * 1024u;
 std::unique_ptr<platform::ByteStream> MakePort(const std::string& setting) {
     const std::optional<platform::TransportSpec> spec = platform::ParseTransport(setting);
     return spec ? platform::MakeTransport(*spec) : nullptr;
-}
-
-CSystemTime ComputerLocalNow() {
-    const std::int64_t seconds = std::time(nullptr);
-    CSystemTime now;
-    now.SetFromTimeT(&seconds);
-    return now;
 }
 
 }  // namespace

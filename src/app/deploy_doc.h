@@ -129,8 +129,8 @@ public:
     bool CheckBaudRate(std::uint16_t purpose);
     // The port name of the settings for `CommType`.
     std::string PortName() const;
-    // Communication > Connect.
-    void OnConnect();
+    // Communication > Connect; true when the instrument was reached in command mode.
+    bool OnConnect();
 
     // --- Configuration (doc_configuration.cpp) ----------------------------------------------
     bool PrepareConfiguration();
@@ -146,15 +146,17 @@ public:
 
     // --- Document life cycle (doc_lifecycle.cpp) --------------------------------------------
     void OnNewDocument();
-    // Reads a ".dep" file with every message of the reading; false when it cannot be read.
+    // Reads a ".dep" file with every message of the reading; false when it cannot be read or
+    // its plan was not taken over (the defaults stand in then).
     bool OnOpenDocument(const std::filesystem::path& path);
     // Writes the plan as a ".dep" file (and the ".pcf" of the "c" switch); false after showing
     // path + "\rUnable to open file.".
     bool OnSaveDocument(const std::filesystem::path& path);
     // Stops a running collection (asking unless it is a check) and closes the log.
     void OnCloseDocument();
-    // Takes the plan out of a ".dep" image, as a document open does.
-    void ReadDeploymentImage(std::span<const std::uint8_t> bytes, std::string_view name);
+    // Takes the plan out of a ".dep" image, as a document open does; false when the defaults
+    // stand in for it.
+    bool ReadDeploymentImage(std::span<const std::uint8_t> bytes, std::string_view name);
     void UpdateAllViews(ViewHint hint);
 
     // --- Window messages (doc_messages.cpp) -------------------------------------------------
@@ -174,6 +176,11 @@ public:
     bool OnStartRecorderDeployment();
     StopOutcome OnStopRecorderDeployment();
     void OnEraseRecorder();
+    // Planning > Load From Instrument: the plan from the instrument's configuration (the
+    // planning sheet opens afterwards in either case).
+    void OnLoadFromInstrument();
+    // Where the deployment log goes instead of its usual place (empty: the usual place).
+    void SetDeploymentLogOverride(std::filesystem::path path) { logOverride_ = std::move(path); }
     // The ".log" path: the document's path with ".log", or the name + ".log" in the data folder.
     std::filesystem::path DeploymentLogPathFor(const std::string& name) const;
     // Appends the summary to the log file; false when it cannot be written.
@@ -236,6 +243,7 @@ private:
     bool modified_ = false;
     std::string summary_;
     std::filesystem::path deployLogPath_;
+    std::filesystem::path logOverride_;
 
     // Values of the deployment summary.
     double batteryVolts_ = 0.0;

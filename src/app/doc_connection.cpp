@@ -200,8 +200,9 @@ bool CDeployDoc::CheckBaudRate(std::uint16_t purpose) {
     return true;
 }
 
-void CDeployDoc::OnConnect() {
-    if (EnsureCommandMode(true, true)) {
+bool CDeployDoc::OnConnect() {
+    const bool connected = EnsureCommandMode(true, true);
+    if (connected) {
         std::string text = "Connected!\r";
         if (HasDataLogger()) {
             const auto bcd = [](std::uint8_t b) {
@@ -227,6 +228,7 @@ void CDeployDoc::OnConnect() {
         ui_.MessageBox("The instrument is measuring!\r", link::MessageButtons::kOk);
     }
     UpdateAllViews(ViewHint::kAll);
+    return connected;
 }
 
 }  // namespace hydrel::app

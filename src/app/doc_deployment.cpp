@@ -324,6 +324,7 @@ void CDeployDoc::ReportDeploymentFailure() {
 }
 
 std::filesystem::path CDeployDoc::DeploymentLogPathFor(const std::string& name) const {
+    if (!logOverride_.empty()) return logOverride_;
     if (!path_.empty()) {
         std::filesystem::path log = path_;
         log.replace_extension(".log");

@@ -27,16 +27,16 @@ bool CDeployDoc::OnOpenDocument(const std::filesystem::path& path) {
     }
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                           std::istreambuf_iterator<char>());
-    ReadDeploymentImage(bytes, path.filename().string());
+    const bool taken = ReadDeploymentImage(bytes, path.filename().string());
     path_ = path;
     modified_ = false;
     ui_.SetStatusPane(kPaneConnection, "Disconnected");
     ShowPortStatus(settings_.baudRate);
-    return true;
+    return taken;
 }
 
-void CDeployDoc::ReadDeploymentImage(std::span<const std::uint8_t> bytes, std::string_view name) {
-    if (online_) return;
+bool CDeployDoc::ReadDeploymentImage(std::span<const std::uint8_t> bytes, std::string_view name) {
+    if (online_) return false;
     const DeploymentFileResult result =
         LoadDeploymentImage(bytes, plan_, {.keepHardwareMode = switches_.noVersionCheck}, name);
     switch (result.status) {
@@ -63,6 +63,7 @@ void CDeployDoc::ReadDeploymentImage(std::span<const std::uint8_t> bytes, std::s
     }
     plan_.Recompute();
     UpdateAllViews(ViewHint::kPlanning);
+    return result.ok();
 }
 
 bool CDeployDoc::OnSaveDocument(const std::filesystem::path& path) {

@@ -1,10 +1,9 @@
 // hydrel-cli clock: shows the instrument clock, or sets it and reads it back.
 
-#include <cstdio>
-#include <ctime>
 #include <ostream>
 #include <string>
 
+#include "app/date_time_text.h"
 #include "cli/instrument_session.h"
 #include "data/system_time.h"
 
@@ -12,10 +11,6 @@ namespace hydrel::cli {
 namespace {
 
 constexpr std::string_view kNow = "now";
-// The instrument keeps two-digit years: 90-99 are the 1990s, 00-89 2000-2089.
-constexpr int kFirstYear = 1990;
-constexpr int kLastYear = 2089;
-constexpr std::size_t kTimeTextLength = 19;  // "YYYY-MM-DD hh:mm:ss"
 
 void PrintHelp(std::ostream& out) {
     out << "Usage: hydrel-cli clock [--set now|\"YYYY-MM-DD hh:mm:ss\"] [INSTRUMENT OPTIONS]\n\n"
@@ -25,36 +20,6 @@ void PrintHelp(std::ostream& out) {
         << kInstrumentOptionsHelp
         << "\nExit status: 0 done, 1 the instrument could not be reached or refused, 2 wrong\n"
            "usage.\n";
-}
-
-// "YYYY-MM-DD hh:mm:ss" as calendar fields; nullopt unless it is a real time in the
-// instrument's years.
-std::optional<CSystemTime> ParseTime(const std::string& text) {
-    if (text.size() != kTimeTextLength) return std::nullopt;
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    char tail = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &year, &month, &day, &hour, &minute,
-                    &second, &tail) != 6)
-        return std::nullopt;
-    if (year < kFirstYear || year > kLastYear || month < 1 || month > 12 || day < 1 || day > 31 ||
-        hour > 23 || minute > 59 || second > 59 || hour < 0 || minute < 0 || second < 0)
-        return std::nullopt;
-    const CSystemTime time(static_cast<std::uint16_t>(year), static_cast<std::uint16_t>(month),
-                           static_cast<std::uint16_t>(day), static_cast<std::uint16_t>(hour),
-                           static_cast<std::uint16_t>(minute), static_cast<std::uint16_t>(second));
-    // 2024-02-30 and the like are no date: they do not survive the round trip.
-    if (!time.ToOleDate().valid) return std::nullopt;
-    CSystemTime back;
-    back.SetFromDateNoMs(time.GetDate());
-    if (back != time) return std::nullopt;
-    return time;
-}
-
-CSystemTime ComputerLocalNow() {
-    const std::int64_t seconds = std::time(nullptr);
-    CSystemTime now;
-    now.SetFromTimeT(&seconds);
-    return now;
 }
 
 }  // namespace
@@ -72,7 +37,7 @@ int ClockCommand(std::span<const std::string> args, Streams& io) {
                                           : "unexpected argument '" + rest[i] + "'";
         }
         if (setting && *setting != kNow) {
-            wanted = ParseTime(*setting);
+            wanted = app::ParseDateTime(*setting);
             if (!wanted)
                 return "--set " + *setting + ": not a time \"YYYY-MM-DD hh:mm:ss\" (1990-2089)";
         }
@@ -85,7 +50,7 @@ int ClockCommand(std::span<const std::string> args, Streams& io) {
         double clock = link.GetClock();
         if (clock == 0.0) return session.Fail(io);
         if (setting) {
-            const CSystemTime time = wanted ? *wanted : ComputerLocalNow();
+            const CSystemTime time = wanted ? *wanted : app::ComputerLocalNow();
             if (!link.SetClock(time)) return session.Fail(io);
             io.out << "Clock set to       " << time.Format("%Y-%m-%d %H:%M:%S") << '\n';
             clock = link.GetClock();

@@ -15,6 +15,11 @@ int FilesCommand(std::span<const std::string> args, Streams& io);
 int DownloadCommand(std::span<const std::string> args, Streams& io);
 int EraseCommand(std::span<const std::string> args, Streams& io);
 int OnlineCommand(std::span<const std::string> args, Streams& io);
+// The deployment document's commands.
+int DeployCommand(std::span<const std::string> args, Streams& io);
+int StopCommand(std::span<const std::string> args, Streams& io);
+int ConnectCommand(std::span<const std::string> args, Streams& io);
+int HeadConfigCommand(std::span<const std::string> args, Streams& io);
 // The service commands.
 int FirmwareCommand(std::span<const std::string> args, Streams& io);
 int PortsCommand(std::span<const std::string> args, Streams& io);
@@ -40,12 +45,16 @@ constexpr std::array kCommands{
     Command{"merge", "join SD memory card logger files into one data file", MergeCommand},
     Command{"status", "connect and show the instrument's identity, battery, clock, recorder",
             StatusCommand},
+    Command{"connect", "connect and show the instrument's wake-up banner", ConnectCommand},
+    Command{"deploy", "start a recorder deployment with a plan (.dep)", DeployCommand},
+    Command{"stop", "stop a recorder deployment", StopCommand},
     Command{"clock", "show the instrument clock, or set it and read it back", ClockCommand},
     Command{"files", "list the files on the instrument's recorder", FilesCommand},
     Command{"download", "download a recorder file to disk", DownloadCommand},
     Command{"erase", "erase the instrument's recorder", EraseCommand},
     Command{"online", "collect data online, print and record it", OnlineCommand},
     Command{"firmware", "upgrade the instrument's firmware from a .bin file", FirmwareCommand},
+    Command{"head-config", "load a new sensor head configuration (.bin)", HeadConfigCommand},
     Command{"ports", "list the serial ports of this computer", PortsCommand},
     Command{"imm-impedance", "measure the inductive coupler's impedance", ImmImpedanceCommand},
     Command{"terminal", "a raw terminal on the instrument's port", TerminalCommand},

@@ -29,11 +29,7 @@ bool InstrumentSession::Prepare(const InstrumentOptions& options, Streams& io, s
                 ": not a device path or tcp:ADDRESS:PORT with a numeric address";
         return false;
     }
-    // Only the real terminal can show a progress bar in place and answer questions.
-    const bool onTerminal = &io.err == &std::cerr;
-    ui_ = std::make_unique<CliUserInterface>(
-        io.err, onTerminal && ::isatty(STDIN_FILENO) ? &std::cin : nullptr, options.yes,
-        onTerminal && ::isatty(STDERR_FILENO));
+    ui_ = MakeUserInterface(options, io);
     link_ = std::make_unique<link::CTsComm>(platform::MakeTransport(*transport));
     link::CTsComm& link = *link_;
     link.SetPortName(transport->openName);
@@ -141,6 +137,14 @@ int InstrumentSession::Fail(Streams& io) {
     return kExitFailure;
 }
 
+std::unique_ptr<CliUserInterface> MakeUserInterface(const InstrumentOptions& options, Streams& io) {
+    // Only the real terminal can show a progress bar in place and answer questions.
+    const bool onTerminal = &io.err == &std::cerr;
+    return std::make_unique<CliUserInterface>(
+        io.err, onTerminal && ::isatty(STDIN_FILENO) ? &std::cin : nullptr, options.yes,
+        onTerminal && ::isatty(STDERR_FILENO));
+}
+
 bool LineThere(platform::ByteStream* port) {
     std::size_t queued = 0;
     return port && port->BytesQueued(&queued);
@@ -181,22 +185,33 @@ int RunPrepared(const InstrumentCommand& command, InstrumentSession& session, St
 
 }  // namespace
 
-int RunInstrumentCommand(const InstrumentCommand& command, std::span<const std::string> args,
-                         Streams& io) {
+std::optional<int> ReadCommandLine(
+    std::string_view name, void (*printHelp)(std::ostream&), std::span<const std::string> args,
+    Streams& io, InstrumentOptions& options,
+    const std::function<std::string(const std::vector<std::string>& rest)>& parse) {
     if (AsksForHelp(args)) {
-        command.printHelp(io.out);
+        printHelp(io.out);
         return kExitOk;
     }
-    InstrumentOptions options;
     std::vector<std::string> rest;
     std::string error;
     if (ParseInstrumentOptions(args, options, rest, error)) {
-        if (command.parseArguments)
-            error = command.parseArguments(rest);
+        if (parse)
+            error = parse(rest);
         else if (!rest.empty())
             error = "unexpected argument '" + rest.front() + "'";
     }
-    if (!error.empty()) return UsageError(command.name, error, io);
+    if (!error.empty()) return UsageError(name, error, io);
+    return std::nullopt;
+}
+
+int RunInstrumentCommand(const InstrumentCommand& command, std::span<const std::string> args,
+                         Streams& io) {
+    InstrumentOptions options;
+    if (const auto ended = ReadCommandLine(command.name, command.printHelp, args, io, options,
+                                           command.parseArguments))
+        return *ended;
+    std::string error;
     InstrumentSession session;
     if (!session.Prepare(options, io, error)) {
         io.err << "hydrel-cli " << command.name << ": " << error << '\n';

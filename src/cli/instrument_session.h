@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <string>
@@ -58,6 +59,10 @@ private:
     bool configured_ = false;
 };
 
+// The terminal's user interface for `options`: questions answered by --yes, or read from the
+// terminal when this is the process's own terminal.
+std::unique_ptr<CliUserInterface> MakeUserInterface(const InstrumentOptions& options, Streams& io);
+
 // True while the link's port is open and its line is there (a vanished USB adapter, device
 // server or simulated instrument is not).
 bool LineThere(platform::ByteStream* port);
@@ -88,6 +93,14 @@ struct InstrumentCommand {
     };
     Reach reach = Reach::kCommandMode;
 };
+
+// The first steps of every instrument command: --help, the shared options, then the command's
+// own arguments through `parse` (null: it takes none). Returns the exit code when the command
+// ends here (help printed, or a usage error), else none.
+std::optional<int> ReadCommandLine(
+    std::string_view name, void (*printHelp)(std::ostream&), std::span<const std::string> args,
+    Streams& io, InstrumentOptions& options,
+    const std::function<std::string(const std::vector<std::string>& rest)>& parse);
 
 // Runs `command` with the arguments after its name. Exit codes: kExitOk for --help, kExitUsage
 // for wrong arguments (before any port is opened), kExitFailure when the instrument could not

@@ -290,3 +290,31 @@ TEST(StopRecorderDeployment, DeclinedStopLeavesItMeasuring) {
 
 }  // namespace
 }  // namespace hydrel::app::test
+
+namespace hydrel::app::test {
+namespace {
+
+TEST(EraseRecorder, AskedFirstThenErased) {
+    DocBench bench;
+    bench.doc->OnEraseRecorder();  // declined by default
+    EXPECT_TRUE(bench.Commands().empty());
+    bench.ui.Answer(link::MessageAnswer::kYes);
+    bench.doc->OnEraseRecorder();
+    EXPECT_EQ(bench.Messages().back(), "Recorder erased.");
+    EXPECT_FALSE(bench.doc->Link().PortOpen());
+}
+
+TEST(LoadFromInstrument, ThePlanFollowsTheInstrument) {
+    // With the "x" switch another software version only warns.
+    CCmdLineInfo switches;
+    switches.ParseSwitch("x");
+    DocBench bench(QuietInstrument(), switches);
+    bench.doc->Plan().Set(plan::kMeasurementInterval, 1234);
+    bench.doc->OnLoadFromInstrument();
+    EXPECT_NE(bench.doc->Plan().Get(plan::kMeasurementInterval), 1234);
+    EXPECT_LE(bench.Messages().size(), 1u);
+    EXPECT_FALSE(bench.doc->Link().PortOpen());
+}
+
+}  // namespace
+}  // namespace hydrel::app::test

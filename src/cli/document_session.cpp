@@ -1,0 +1,122 @@
+#include "cli/document_session.h"
+
+#include <array>
+#include <ostream>
+
+#include "platform/transport_factory.h"
+
+namespace hydrel::cli {
+namespace {
+
+// Reports of the document's workflows: printed on stdout as the command's result.
+constexpr std::array<std::string_view, 5> kReports = {
+    "Connected!", "Deployment stopped!", "Successful deployment!", "Head configuration succeeded!",
+    "Instrument clock set to "};
+// The question that only offers to save the plan: answered by --save.
+constexpr std::string_view kSaveQuestion =
+    "Do you want to save the deployment\rconfiguration to file?";
+constexpr std::string_view kConfirmQuestion = "Start the deployment with this summary?";
+
+bool IsReport(std::string_view text) {
+    for (const std::string_view report : kReports)
+        if (text.substr(0, report.size()) == report) return true;
+    return false;
+}
+
+}  // namespace
+
+CliDocumentUi::CliDocumentUi(CliUserInterface& terminal, Streams& io, DialogAnswers answers)
+    : terminal_(terminal), io_(io), answers_(std::move(answers)) {}
+
+link::MessageAnswer CliDocumentUi::MessageBox(std::string_view text, link::MessageButtons buttons) {
+    if (text == kSaveQuestion)
+        return answers_.savePath ? link::MessageAnswer::kYes : link::MessageAnswer::kNo;
+    if (buttons == link::MessageButtons::kOk && IsReport(text)) {
+        io_.out << link::DisplayText(text) << '\n';
+        return link::MessageAnswer::kOk;
+    }
+    return terminal_.MessageBox(text, buttons);
+}
+
+std::optional<std::string> CliDocumentUi::ChooseFile(const app::FileDialogRequest& request) {
+    return request.save ? answers_.savePath : answers_.chosenFile;
+}
+
+bool CliDocumentUi::EditDeployment(app::DeploymentDialog& dialog) {
+    // Asked again only after a refused name: the options cannot change, so the command ends.
+    if (deploymentShown_ || !answers_.deployment) return false;
+    deploymentShown_ = true;
+    const app::DeploymentDialog& given = *answers_.deployment;
+    dialog.name = given.name;
+    if (!given.comment.empty()) dialog.comment = given.comment;
+    dialog.startNow = given.startNow;
+    if (given.startAt != 0.0) dialog.startAt = given.startAt;
+    if (dialog.tellTaleAvailable) dialog.tellTale = given.tellTale;
+    if (dialog.acousticModemAvailable) dialog.acousticModem = given.acousticModem;
+    if (dialog.serialOutputAvailable) dialog.serialOutput = given.serialOutput;
+    return true;
+}
+
+bool CliDocumentUi::Confirm(app::ConfirmDialog& dialog) {
+    io_.out << link::DisplayText(dialog.summary);
+    io_.out.flush();
+    return terminal_.MessageBox(kConfirmQuestion, link::MessageButtons::kYesNo) ==
+           link::MessageAnswer::kYes;
+}
+
+bool CliDocumentUi::EditClock(app::SetClockDialog& dialog) {
+    switch (answers_.clock) {
+        case DialogAnswers::Clock::kKeep:
+            return false;
+        case DialogAnswers::Clock::kComputer:
+            dialog.usePcTime = true;
+            return true;
+        case DialogAnswers::Clock::kGiven:
+            dialog.usePcTime = false;
+            dialog.chosenTime = answers_.clockTime.GetDate();
+            return true;
+    }
+    return false;
+}
+
+int RunDocumentCommand(const DocumentCommand& command, std::span<const std::string> args,
+                       Streams& io) {
+    InstrumentOptions options;
+    DialogAnswers answers;
+    std::function<std::string(const std::vector<std::string>&)> parse;
+    if (command.parseArguments)
+        parse = [&](const std::vector<std::string>& rest) {
+            return command.parseArguments(rest, answers);
+        };
+    if (const auto ended =
+            ReadCommandLine(command.name, command.printHelp, args, io, options, parse))
+        return *ended;
+    const auto transport = platform::ParseTransport(options.port);
+    if (!transport) {
+        io.err << "hydrel-cli " << command.name << ": --port " << options.port
+               << ": not a device path or tcp:ADDRESS:PORT with a numeric address\n";
+        return kExitUsage;
+    }
+    const std::unique_ptr<CliUserInterface> terminal = MakeUserInterface(options, io);
+    CliDocumentUi ui(*terminal, io, std::move(answers));
+    InterruptAsCancel interrupt;
+    // The settings are the options: nothing of them outlives the command.
+    app::MemorySettingsStore store;
+    app::CDeployDoc::Services services(store, ui);
+    services.portFactory = [spec = *transport](const std::string&) {
+        return platform::MakeTransport(spec);
+    };
+    app::CDeployDoc doc(std::move(services));
+    app::DocumentSettings& settings = doc.Settings();
+    settings.serialPort = transport->openName;
+    settings.baudRate = static_cast<int>(options.baud.value_or(9600));
+    settings.commTimeout = static_cast<int>(options.timeout.value_or(1));
+    const bool tcp = transport->kind == platform::TransportKind::kTcpClient;
+    settings.baudSearch = !options.noSearch && !tcp;
+    settings.breakStyle =
+        options.hardBreak && !tcp ? link::kWakeupHardBreak : link::kWakeupSoftBreak;
+    doc.ResetState();
+    return command.work(doc);
+}
+
+}  // namespace hydrel::cli

@@ -1,0 +1,88 @@
+#pragma once
+// The deployment document on the command line: the document's questions become terminal
+// prompts (or --yes), its dialogs are answered from the command's options, its reports go to
+// stdout and its refusals to stderr. The commands deploy, stop, connect and head-config run the
+// document's own workflows through it.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/deploy_doc.h"
+#include "app/settings_store.h"
+#include "cli/command.h"
+#include "cli/instrument_options.h"
+#include "cli/instrument_session.h"
+
+namespace hydrel::cli {
+
+// How the command's options answer the document's dialogs.
+struct DialogAnswers {
+    std::optional<app::DeploymentDialog> deployment;  // none: cancelled
+    std::optional<std::string> savePath;              // the plan is saved only when given
+    std::optional<std::string> chosenFile;            // the file of an open dialog
+    enum class Clock { kComputer, kKeep, kGiven } clock = Clock::kComputer;
+    CSystemTime clockTime;
+};
+
+class CliDocumentUi final : public app::DocumentUserInterface {
+public:
+    CliDocumentUi(CliUserInterface& terminal, Streams& io, DialogAnswers answers);
+
+    link::MessageAnswer MessageBox(std::string_view text, link::MessageButtons buttons) override;
+    void ShowProgress(std::string_view text) override { terminal_.ShowProgress(text); }
+    bool ProgressShown() const override { return terminal_.ProgressShown(); }
+    void SetProgressText(std::string_view text) override { terminal_.SetProgressText(text); }
+    void SetProgressRange(int lower, int upper) override {
+        terminal_.SetProgressRange(lower, upper);
+    }
+    void SetProgressStep(int step) override { terminal_.SetProgressStep(step); }
+    void SetProgressPosition(int position) override { terminal_.SetProgressPosition(position); }
+    int ProgressPosition() const override { return terminal_.ProgressPosition(); }
+    void StepProgress() override { terminal_.StepProgress(); }
+    void FillProgress() override { terminal_.FillProgress(); }
+    bool CancelPressed() override { return terminal_.CancelPressed(); }
+    void WaitForOk() override { terminal_.WaitForOk(); }
+    void CloseProgress() override { terminal_.CloseProgress(); }
+    void SetWaitCursor(bool) override {}
+    void SetStatusPane(int, std::string_view) override {}
+    void SetStatusPane(int, std::string_view, app::PaneColours) override {}
+    void PostCommand(int) override {}
+
+    std::optional<std::string> ChooseFile(const app::FileDialogRequest& request) override;
+    bool EditDeployment(app::DeploymentDialog& dialog) override;
+    bool Confirm(app::ConfirmDialog& dialog) override;
+    bool EditClock(app::SetClockDialog& dialog) override;
+    bool EditRetrieval(app::RetrievalDialog&) override { return false; }
+    bool EditDiskRecording(app::DiskRecordingDialog&) override { return false; }
+    bool EditStartWithRecorder(app::StartWithRecorderDialog&) override { return false; }
+    bool EditSerialPort(app::SerialPortDialog&) override { return false; }
+    bool EditSerialCtSensor(app::SerialCtSensorDialog&) override { return false; }
+
+private:
+    CliUserInterface& terminal_;
+    Streams& io_;
+    DialogAnswers answers_;
+    bool deploymentShown_ = false;
+};
+
+// What makes one document command: its name, help, arguments and the workflow it runs.
+struct DocumentCommand {
+    using HelpPrinter = void (*)(std::ostream& out);
+    std::string_view name;
+    HelpPrinter printHelp;
+    // Reads the arguments the shared options left into `answers`; returns "" or the usage
+    // error.
+    std::function<std::string(const std::vector<std::string>& rest, DialogAnswers& answers)>
+        parseArguments;
+    // The workflow; returns the exit code.
+    std::function<int(app::CDeployDoc& doc)> work;
+};
+
+int RunDocumentCommand(const DocumentCommand& command, std::span<const std::string> args,
+                       Streams& io);
+
+}  // namespace hydrel::cli
