@@ -17,6 +17,7 @@ namespace sel = output_selection;
 constexpr const char* kWavoNeedsConfiguration =
     "\rThe configuration is required for Wavo processing.";
 constexpr const char* kNoRecords = "\rNo valid data records found.";
+constexpr const char* kNoRecordInSpan = "\rNo data record in the time span: nothing converted.";
 // The probe check carries a valid checksum from this firmware version on.
 constexpr double kProbeChecksumFirmware = 1.06;
 // A Hydrel whose user configuration holds this value at offset 12 samples at 4 Hz with
@@ -28,6 +29,14 @@ bool SkipsProbeChecksum(const CTsFile& file) {
     return file.Conf().FirmwareVersion() < kProbeChecksumFirmware;
 }
 
+// The files no output of the run may replace: the request's and the converted file itself.
+std::vector<platform::FileIdentity> RunInputs(const CTsFile& file,
+                                              const ConversionRequest& request) {
+    std::vector<platform::FileIdentity> inputs = request.inputs;
+    if (const auto own = platform::IdentityOf(file.Path())) inputs.push_back(*own);
+    return inputs;
+}
+
 }  // namespace
 
 ConversionRun::ConversionRun(CTsFile& file, const ConversionRequest& request,
@@ -35,7 +44,7 @@ ConversionRun::ConversionRun(CTsFile& file, const ConversionRequest& request,
     : file_(file),
       request_(request),
       counters_(counters),
-      outputs_(StripOutputExtension(request.outputBase), request.append),
+      outputs_(StripOutputExtension(request.outputBase), request.append, RunInputs(file, request)),
       stateLog_(file.Type()),
       checksum_(request.verifyChecksums, SkipsProbeChecksum(file)) {}
 
@@ -164,6 +173,11 @@ bool ConversionRun::ReadRecords() {
     counters_.badDataCount = file_.BadDataCount();
     counters_.firstConverted = file_.FirstConvertedTime();
     counters_.lastConverted = file_.LastConvertedTime();
+    if ((request_.spanStart.valid || request_.spanEnd.valid) && !counters_.firstConverted.valid) {
+        // Outputs of no record would only stand beside (or replace) a real conversion's.
+        message_ = file_.Path() + kNoRecordInSpan;
+        return false;
+    }
     return true;
 }
 
@@ -207,7 +221,7 @@ bool ConversionRun::Write(OutputKind kind, const std::string& text, int index, i
 
 bool ConversionRun::Flushed(OutputWriter& out) {
     if (out.Flushed()) return true;
-    message_ = out.FinalPath() + "\rUnable to open file.";
+    message_ = out.FinalPath() + "\rUnable to write file.\r" + out.Reason();
     return false;
 }
 
@@ -272,6 +286,7 @@ bool ConversionRun::Finish() {
         message_ = outputs_.Message();
         return false;
     }
+    outputs_.RemoveEarlierOutputs(counters_.outputs, request_.burstFiles);
     return true;
 }
 

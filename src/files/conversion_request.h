@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "config/analog_input.h"
 #include "data/system_time.h"
+#include "platform/file_identity.h"
 
 namespace hydrel {
 
@@ -63,6 +65,9 @@ struct ConversionRequest {
     // the instrument recorded in. A transformation needs the head configuration.
     int coordinateSystem = -1;
     ProgressCallback progress;
+    // Files that no output may take the place of (the other inputs of a batch); the converted
+    // file itself is always one.
+    std::vector<platform::FileIdentity> inputs;
 };
 
 }  // namespace hydrel
