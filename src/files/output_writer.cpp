@@ -15,7 +15,7 @@ bool OutputWriter::Open(const std::string& finalPath, bool append, std::string* 
     failed_ = false;
     finished_ = false;
     const bool opened =
-        append ? file_.OpenForAppend(finalPath) : file_.Create(finalPath, kPartialSuffix);
+        append ? file_.OpenInPlace(finalPath, true) : file_.Create(finalPath, kPartialSuffix);
     if (!opened) {
         if (reason != nullptr) *reason = file_.Reason();
         final_path_.clear();

@@ -57,7 +57,7 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
     if (this == &other) return *this;
     Discard();
     fd_ = std::exchange(other.fd_, -1);
-    appending_ = other.appending_;
+    inPlace_ = other.inPlace_;
     pending_ = std::exchange(other.pending_, false);
     target_ = std::move(other.target_);
     temporary_ = std::move(other.temporary_);
@@ -77,7 +77,7 @@ bool OutputFile::Create(const std::filesystem::path& target, std::string_view su
                         OnSignal onSignal) {
     Discard();
     target_ = target;
-    appending_ = false;
+    inPlace_ = false;
     error_ = 0;
     const TerminationSignalsHeld held;
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
@@ -100,13 +100,14 @@ bool OutputFile::Create(const std::filesystem::path& target, std::string_view su
     return Fail(EEXIST);
 }
 
-bool OutputFile::OpenForAppend(const std::filesystem::path& target) {
+bool OutputFile::OpenInPlace(const std::filesystem::path& target, bool append) {
     Discard();
     target_ = target;
-    appending_ = true;
+    inPlace_ = true;
     error_ = 0;
-    fd_ =
-        ::open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, kCreateMode);
+    fd_ = ::open(target.c_str(),
+                 O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (append ? O_APPEND : O_TRUNC),
+                 kCreateMode);
     return fd_ >= 0 || Fail(errno);
 }
 

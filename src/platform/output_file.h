@@ -35,14 +35,15 @@ public:
     // taken, `target` + "." + six random characters + `suffix`. False with the reason.
     bool Create(const std::filesystem::path& target, std::string_view suffix = kTemporarySuffix,
                 OnSignal onSignal = OnSignal::kRemove);
-    // Opens `target` itself for appending: created when missing, never through a link.
-    bool OpenForAppend(const std::filesystem::path& target);
+    // Opens `target` itself, to continue it with `append`, else emptied: created when missing,
+    // never through a link. For files read while they grow (logs) and for appending.
+    bool OpenInPlace(const std::filesystem::path& target, bool append);
 
     bool IsOpen() const { return fd_ >= 0; }
     int Descriptor() const { return fd_; }
     const std::filesystem::path& Target() const { return target_; }
-    // Where the bytes go: the temporary file, or the target itself when appending.
-    const std::filesystem::path& WritePath() const { return appending_ ? target_ : temporary_; }
+    // Where the bytes go: the temporary file, or the target itself when opened in place.
+    const std::filesystem::path& WritePath() const { return inPlace_ ? target_ : temporary_; }
 
     // Writes every byte. False with the reason (a short write counts as no space).
     bool Write(const void* data, std::size_t size);
@@ -53,7 +54,7 @@ public:
     // Closes the file and gives it its final name. False with the reason; the temporary file
     // is removed then.
     bool Commit();
-    // Closes the file and removes the temporary one (an appended target stays as it is).
+    // Closes the file and removes the temporary one (a file opened in place stays as it is).
     void Discard();
     // Closes the file and leaves it under its temporary name.
     void Keep();
@@ -67,7 +68,7 @@ private:
     void Release();
 
     int fd_ = -1;
-    bool appending_ = false;
+    bool inPlace_ = false;
     bool pending_ = false;  // a temporary file not yet renamed, kept or removed
     std::filesystem::path target_;
     std::filesystem::path temporary_;
