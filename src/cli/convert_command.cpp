@@ -364,7 +364,7 @@ int ConvertCommand(std::span<const std::string> args, Streams& io) {
     if (start.valid && !end.valid) end = {1e7, true};
     if (end.valid && !start.valid) start = {-1e7, true};
     std::string message;
-    if (!ValidateBatch(options, &message)) {
+    if (!ValidateBatch(files, options, &message)) {
         io.err << "hydrel-cli convert: " << FileTextLines(message) << '\n';
         return kExitFailure;
     }

@@ -1,5 +1,6 @@
 // hydrel-cli download: one recorder file to disk, whole or in parts, with a progress bar.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -25,13 +26,40 @@ void PrintHelp(std::ostream& out) {
            "instrument's configuration records, as the data converter expects. Every block is\n"
            "checked with its CRC and read again when damaged; the file is written as\n"
            "PATH.partial and takes its name only when complete.\n\n"
-           "  --split BYTES   write parts of at most BYTES (whole kilobytes) as PATH_1, PATH_2...\n"
+           "  --split BYTES   write parts of BYTES (a whole number of kilobytes: a multiple of\n"
+           "                  1024) as PATH_1, PATH_2, ...; parts of an earlier download to\n"
+           "                  PATH are replaced or removed, when you agree (or with --yes)\n"
            "  --header-each   every part begins with the configuration records (else the first)\n"
            "  --no-crc        do not check the blocks' CRC\n\n"
            "Ctrl+C cancels the transfer (asked first when a terminal can answer; SIGTERM and\n"
            "SIGHUP cancel without a question) and brings the instrument out of it.\n\n"
         << kInstrumentOptionsHelp
         << "\nExit status: 0 done, 1 failed or cancelled, 2 wrong usage.\n";
+}
+
+// Asks before the download replaces an earlier one at `path`: the file itself, or with
+// `split` any part of an earlier split download (all of which the download replaces or
+// removes). False when it is to be kept.
+bool MayReplace(InstrumentSession& session, const std::filesystem::path& path, bool split,
+                Streams& io) {
+    std::vector<std::filesystem::path> earlier;
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) earlier.push_back(path);
+    if (split) {
+        for (const link::ExistingPart& part : link::ExistingDownloadParts(path))
+            earlier.push_back(part.path);
+    }
+    if (earlier.empty()) return true;
+    if (earlier.size() > 1) {
+        io.err << kTool << earlier.size() << " files of an earlier download exist ("
+               << earlier.front().string() << " ... " << earlier.back().string()
+               << "); the download replaces or removes them all\n";
+    }
+    if (session.Ui().MessageBox(earlier.front().string() + std::string(kExists),
+                                link::MessageButtons::kYesNo) == link::MessageAnswer::kYes)
+        return true;
+    io.err << kTool << "not replaced: " << earlier.front().string() << '\n';
+    return false;
 }
 
 bool ParseCount(const std::string& text, std::uint64_t& value) {
@@ -60,6 +88,11 @@ int DownloadCommand(std::span<const std::string> args, Streams& io) {
             if (a == "-o" && i + 1 < rest.size()) {
                 output = rest[++i];
             } else if (a == "--split" && i + 1 < rest.size() && ParseCount(rest[i + 1], n)) {
+                if (n % link::kDownloadPartUnit != 0)
+                    return "--split " + rest[i + 1] + ": parts are whole kilobytes; give a " +
+                           "multiple of 1024, such as " +
+                           std::to_string(std::max(n / link::kDownloadPartUnit, std::uint64_t{1}) *
+                                          link::kDownloadPartUnit);
                 split = n;
                 ++i;
             } else if (a == "--header-each") {
@@ -91,13 +124,7 @@ int DownloadCommand(std::span<const std::string> args, Streams& io) {
             // A name from the instrument never leaves the chosen folder.
             path /= link::SafeFileName(recorder.Slot(slot).name);
         }
-        const std::filesystem::path first = split ? link::DownloadPartPath(path, 1) : path;
-        if (std::filesystem::exists(first, ec) &&
-            session.Ui().MessageBox(first.string() + std::string(kExists),
-                                    link::MessageButtons::kYesNo) != link::MessageAnswer::kYes) {
-            io.err << kTool << "not replaced: " << first.string() << '\n';
-            return kExitFailure;
-        }
+        if (!MayReplace(session, path, split != 0, io)) return kExitFailure;
         // The question was asked here; the link need not ask again for the parts.
         link.SetShowErrors(false);
         recorder.SetTransferText("Downloading " + recorder.Slot(slot).name);

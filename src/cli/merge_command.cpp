@@ -1,6 +1,4 @@
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
 #include <vector>
 
@@ -18,32 +16,6 @@ constexpr std::string_view kCardConfigExtension = ".nrc";
 bool SameFile(const std::string& a, const std::string& b) {
     std::error_code error;
     return fs::exists(a, error) && fs::exists(b, error) && fs::equivalent(a, b, error);
-}
-
-// Concatenates `inputs` into `out` through a temporary file renamed at the end.
-bool Concatenate(const std::string& out, std::span<const std::string> inputs, std::string& error) {
-    const std::string partial = out + ".part";
-    {
-        std::ofstream create(partial, std::ios::binary | std::ios::trunc);
-        if (!create) {
-            error = out + "\rUnable to open file.";
-            return false;
-        }
-    }
-    for (const std::string& input : inputs) {
-        std::string reason;
-        if (!AppendFile(partial, input, &reason)) {
-            std::remove(partial.c_str());
-            error = input + "\rFile not found or invalid file type.";
-            return false;
-        }
-    }
-    if (std::rename(partial.c_str(), out.c_str()) != 0) {
-        std::remove(partial.c_str());
-        error = out + "\rUnable to open file.";
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -90,8 +62,8 @@ int MergeCommand(std::span<const std::string> args, Streams& io) {
             io.err << FileTextLines(error) << '\n';
             return kExitFailure;
         }
-    } else if (!Concatenate(out, inputs, error)) {
-        io.err << FileTextLines(error) << '\n';
+    } else if (std::string reason; !JoinFiles(out, inputs, &reason)) {
+        io.err << FileTextLines(out + "\rUnable to write file.\r" + reason) << '\n';
         return kExitFailure;
     }
     io.out << out << '\n';

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <filesystem>
 #include <iostream>
 #include <ostream>
 #include <string>
@@ -42,12 +43,13 @@ struct TerminalArguments {
     bool rawInput = false;
     bool sendBreak = false;
     std::string logPath;
+    bool appendLog = false;
     std::vector<std::string> commandFiles;
     std::uint32_t quietMs = kDefaultQuietMs;
 };
 
 void PrintHelp(std::ostream& out) {
-    out << "Usage: hydrel-cli terminal [--echo] [--binary] [--hex] [--log FILE]\n"
+    out << "Usage: hydrel-cli terminal [--echo] [--binary] [--hex] [--log FILE [--append]]\n"
            "                          [--command-file FILE]... [--break] [--raw-input]\n"
            "                          [--wait MS] [INSTRUMENT OPTIONS]\n\n"
            "A raw terminal on the instrument's port, past the instrument protocol: what is typed\n"
@@ -64,7 +66,9 @@ void PrintHelp(std::ostream& out) {
            "  --echo               show what is sent, in blue (received text is green)\n"
            "  --binary             show what arrives as a hex dump, 16 bytes a line\n"
            "  --hex                command lines hold hexadecimal bytes (\"a5 0F\" sends A5 0F)\n"
-           "  --log FILE           write every byte received, unchanged, to FILE\n"
+           "  --log FILE           write every byte received, unchanged, to FILE (an existing\n"
+           "                       FILE is replaced only when you agree, or with --yes)\n"
+           "  --append             add to the end of an existing log FILE instead\n"
            "  --command-file FILE  send FILE first: a .txt file line by line, each line with\n"
            "                       CR LF and a pause of 250 ms; another file whole with\n"
            "                       --binary, else its first line; may be repeated\n"
@@ -93,6 +97,8 @@ std::string ParseArguments(const std::vector<std::string>& rest, TerminalArgumen
             out.sendBreak = true;
         } else if (a == "--log" && hasValue) {
             out.logPath = rest[++i];
+        } else if (a == "--append") {
+            out.appendLog = true;
         } else if (a == "--command-file" && hasValue) {
             out.commandFiles.push_back(rest[++i]);
         } else if (a == "--wait" && hasValue) {
@@ -105,7 +111,21 @@ std::string ParseArguments(const std::vector<std::string>& rest, TerminalArgumen
             return "unexpected or incomplete argument '" + a + "'";
         }
     }
+    if (out.appendLog && out.logPath.empty()) return "--append needs --log FILE";
     return {};
+}
+
+// Asks before an existing log file is replaced; false when it is to be kept.
+bool MayReplaceLog(InstrumentSession& session, const TerminalArguments& arguments, Streams& io) {
+    std::error_code error;
+    if (arguments.logPath.empty() || arguments.appendLog ||
+        !std::filesystem::exists(arguments.logPath, error) ||
+        session.Ui().MessageBox(arguments.logPath + " already exists.\rDo you want to replace it?",
+                                link::MessageButtons::kYesNo) == link::MessageAnswer::kYes) {
+        return true;
+    }
+    io.err << kTool << "not replaced: " << arguments.logPath << " (--append adds to it)\n";
+    return false;
 }
 
 // Reads what is there on `fd` within the poll time: the bytes, empty when nothing came;
@@ -235,7 +255,8 @@ int Scripted(link::CTerminal& terminal, platform::ByteStream* port, const Consol
 
 // Log, break and command files before the session proper; false after a failure.
 bool SendFirst(link::CTerminal& terminal, const TerminalArguments& arguments) {
-    if (!arguments.logPath.empty() && !terminal.StartLog(arguments.logPath)) return false;
+    if (!arguments.logPath.empty() && !terminal.StartLog(arguments.logPath, arguments.appendLog))
+        return false;
     if (arguments.sendBreak && !terminal.SendBreak()) return false;
     for (const std::string& file : arguments.commandFiles) {
         if (!terminal.SendCommandFile(file)) return false;
@@ -277,6 +298,9 @@ int TerminalCommand(std::span<const std::string> args, Streams& io) {
     command.reach = InstrumentCommand::Reach::kPortOnly;
     command.parseArguments = [&arguments](const std::vector<std::string>& rest) {
         return ParseArguments(rest, arguments);
+    };
+    command.beforeConnect = [&](InstrumentSession& session) {
+        return MayReplaceLog(session, arguments, io);
     };
     command.work = [&](InstrumentSession& session) { return RunTerminal(session, arguments, io); };
     return RunInstrumentCommand(command, args, io);

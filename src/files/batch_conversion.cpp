@@ -4,10 +4,13 @@
 #include <atomic>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "files/conversion.h"
+#include "files/conversion_outputs.h"
 #include "files/ts_file.h"
+#include "platform/file_identity.h"
 
 namespace hydrel {
 namespace {
@@ -15,10 +18,64 @@ namespace {
 constexpr const char* kInvalidSpan =
     "Invalid time span.\rPlease ensure 'To time' is greater than 'From time'.";
 constexpr const char* kNoFolder = "\rThe output folder does not exist.";
+constexpr const char* kClash = "\rThe outputs of these two files would have the same names.";
 // More workers than this gain nothing on the machines the program runs on.
 constexpr int kMaxJobs = 64;
 
+// The output base of every input: its folder (as the system knows it) and its file name.
+struct OutputBase {
+    std::optional<platform::FileIdentity> folder;
+    std::string name;
+};
+
+OutputBase BaseOf(const std::string& input, const OutputNaming& naming) {
+    const std::filesystem::path base = StripOutputExtension(HeaderPathFor(input, naming));
+    const std::filesystem::path folder = base.has_parent_path() ? base.parent_path() : ".";
+    return {platform::IdentityOf(folder), base.filename().string()};
+}
+
+bool SameFolder(const OutputBase& a, const OutputBase& b) {
+    return a.folder && b.folder && *a.folder == *b.folder;
+}
+
+// The first two inputs whose outputs would meet; false when there are none.
+bool FindClash(const std::vector<std::string>& inputs, const BatchOptions& options,
+               std::size_t& first, std::size_t& second) {
+    std::vector<OutputBase> bases;
+    for (const std::string& input : inputs) bases.push_back(BaseOf(input, options.naming));
+    for (first = 0; first < bases.size(); ++first) {
+        for (second = first + 1; second < bases.size(); ++second) {
+            if (SameFolder(bases[first], bases[second]) &&
+                OutputNamesMeet(bases[first].name, bases[second].name, options.request.burstFiles))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool OutputsClash(const std::vector<std::string>& inputs, const BatchOptions& options,
+                  std::string* message) {
+    std::size_t first = 0;
+    std::size_t second = 0;
+    if (!FindClash(inputs, options, first, second)) return false;
+    if (message != nullptr) *message = inputs[first] + "\r" + inputs[second] + kClash;
+    return true;
+}
+
+std::vector<platform::FileIdentity> InputIdentities(const std::vector<std::string>& inputs) {
+    std::vector<platform::FileIdentity> identities;
+    for (const std::string& input : inputs) {
+        if (const auto identity = platform::IdentityOf(input)) identities.push_back(*identity);
+    }
+    return identities;
+}
+
 }  // namespace
+
+bool ValidateBatch(const std::vector<std::string>& inputs, const BatchOptions& options,
+                   std::string* message) {
+    return ValidateBatch(options, message) && !OutputsClash(inputs, options, message);
+}
 
 bool ValidateBatch(const BatchOptions& options, std::string* message) {
     if (!IsSafeNamePart(options.naming.prefix, message) ||
@@ -66,6 +123,18 @@ BatchResult ConvertOne(const std::string& input, const BatchOptions& options) {
 std::vector<BatchResult> ConvertBatch(const std::vector<std::string>& inputs,
                                       const BatchOptions& options, const BatchReport& report) {
     std::vector<BatchResult> results(inputs.size());
+    std::string clash;
+    if (OutputsClash(inputs, options, &clash)) {
+        // Outputs of two inputs would mix under one name: nothing is converted.
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+            results[i].input = inputs[i];
+            results[i].message = clash;
+            if (report) report(results[i]);
+        }
+        return results;
+    }
+    BatchOptions shared = options;
+    shared.request.inputs = InputIdentities(inputs);
     std::vector<char> done(inputs.size(), 0);
     std::mutex lock;
     std::size_t reported = 0;
@@ -74,7 +143,7 @@ std::vector<BatchResult> ConvertBatch(const std::vector<std::string>& inputs,
     // worker completes the one that was holding the order up.
     auto worker = [&] {
         for (std::size_t i = next++; i < inputs.size(); i = next++) {
-            BatchResult result = ConvertOne(inputs[i], options);
+            BatchResult result = ConvertOne(inputs[i], shared);
             std::lock_guard<std::mutex> guard(lock);
             results[i] = std::move(result);
             done[i] = 1;
@@ -84,13 +153,7 @@ std::vector<BatchResult> ConvertBatch(const std::vector<std::string>& inputs,
             }
         }
     };
-    int jobs = std::clamp(options.jobs, 1, kMaxJobs);
-    // Two inputs with the same output names must not write them at once: they run in turn,
-    // the later one replacing the earlier outputs.
-    std::vector<std::string> names;
-    for (const std::string& input : inputs) names.push_back(HeaderPathFor(input, options.naming));
-    std::sort(names.begin(), names.end());
-    if (std::adjacent_find(names.begin(), names.end()) != names.end()) jobs = 1;
+    const int jobs = std::clamp(options.jobs, 1, kMaxJobs);
     const std::size_t threads =
         std::min<std::size_t>(static_cast<std::size_t>(jobs), inputs.size());
     std::vector<std::thread> pool;

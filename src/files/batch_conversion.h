@@ -43,8 +43,14 @@ using BatchReport = std::function<void(const BatchResult&)>;
 
 // Checks the naming and the span before anything is converted. False with `message`.
 bool ValidateBatch(const BatchOptions& options, std::string* message);
+// The same, and that no two of `inputs` would write outputs of the same name (the same base in
+// one folder, or bases whose output names meet): such a run is refused before anything is
+// written. False with `message` naming both inputs.
+bool ValidateBatch(const std::vector<std::string>& inputs, const BatchOptions& options,
+                   std::string* message);
 
-// Converts every input; returns the results in input order.
+// Converts every input; returns the results in input order. Inputs whose outputs would clash
+// are not converted (each result says why); no output replaces any input of the batch.
 std::vector<BatchResult> ConvertBatch(const std::vector<std::string>& inputs,
                                       const BatchOptions& options, const BatchReport& report = {});
 

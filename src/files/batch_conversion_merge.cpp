@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <vector>
 
 #include "files/ts_file_copy.h"
 
@@ -44,9 +44,8 @@ long FileNumber(const std::string& stem) {
     return std::stol(digits);
 }
 
-std::string Fail(const std::string& target, const std::string& shown, std::string* message) {
-    if (!target.empty()) std::remove(target.c_str());
-    if (message != nullptr) *message = shown + kFailed;
+std::string Fail(const std::string& shown, const std::string& reason, std::string* message) {
+    if (message != nullptr) *message = shown + kFailed + "\r" + reason;
     return {};
 }
 
@@ -110,21 +109,14 @@ std::string MergeCardFilesTo(const std::string& configPath, const std::string& t
     const fs::path sourceFolder = config.parent_path();
     // Names are derived from the file name only, never from the folders.
     std::string configName = config.stem().string();
-    {
-        std::ofstream create(target, std::ios::binary | std::ios::trunc);
-        if (!create) return Fail({}, target, message);
-    }
-    std::string reason;
-    if (!AppendFile(target, configPath, &reason)) return Fail(target, configPath, message);
-
+    std::vector<std::string> sources{configPath};
     std::string dataName = configName;
     ReplaceAll(dataName, kConfigPrefix, kDataPrefix);
     long number = FileNumber(dataName);
     for (;;) {
         const fs::path data = sourceFolder / (dataName + kDataExtension);
         if (!fs::exists(data)) break;
-        if (!AppendFile(target, data.string(), &reason))
-            return Fail(target, data.string(), message);
+        sources.push_back(data.string());
         if (number < 0) break;
         const std::string oldText = NumberText(number);
         const std::string newText = NumberText(++number);
@@ -133,6 +125,8 @@ std::string MergeCardFilesTo(const std::string& configPath, const std::string& t
         // The next configuration file opens a new deployment.
         if (fs::exists(sourceFolder / (configName + kConfigExtension))) break;
     }
+    std::string reason;
+    if (!JoinFiles(target, sources, &reason)) return Fail(configPath, reason, message);
     return target;
 }
 

@@ -12,7 +12,8 @@ namespace hydrel {
 // `folder` (the configuration file's folder when empty). The data files follow from the
 // configuration file's name; the merge stops at the first missing number or where the
 // configuration file of the next deployment exists. Returns the merged file's path, or an
-// empty text with `message` set (a partly written file is removed).
+// empty text with `message` set; nothing is written then. The merged file is never one of the
+// files it is made from.
 std::string MergeCardFiles(const std::string& configPath, const std::string& folder,
                            std::string* message);
 

@@ -16,6 +16,7 @@ namespace sel = output_selection;
 
 constexpr const char* kWavoNeedsConfiguration =
     "\rThe configuration is required for Wavo processing.";
+constexpr const char* kNoRecordInSpan = "\rNo data record in the time span: nothing converted.";
 // The probe check carries a valid checksum from this firmware version on.
 constexpr double kProbeChecksumFirmware = 1.06;
 // A Hydrel whose user configuration holds this value at offset 12 samples at 4 Hz with
@@ -30,6 +31,14 @@ bool SkipsProbeChecksum(const CTsFile& file) {
     return file.Conf().FirmwareVersion() < kProbeChecksumFirmware;
 }
 
+// The files no output of the run may replace: the request's and the converted file itself.
+std::vector<platform::FileIdentity> RunInputs(const CTsFile& file,
+                                              const ConversionRequest& request) {
+    std::vector<platform::FileIdentity> inputs = request.inputs;
+    if (const auto own = platform::IdentityOf(file.Path())) inputs.push_back(*own);
+    return inputs;
+}
+
 }  // namespace
 
 ConversionRun::ConversionRun(CTsFile& file, const ConversionRequest& request,
@@ -37,7 +46,7 @@ ConversionRun::ConversionRun(CTsFile& file, const ConversionRequest& request,
     : file_(file),
       request_(request),
       counters_(counters),
-      outputs_(StripOutputExtension(request.outputBase), request.append,
+      outputs_(StripOutputExtension(request.outputBase), request.append, RunInputs(file, request),
                request.sink != nullptr ? *request.sink : FileOutputs()),
       stateLog_(file.Type()),
       checksum_(request.verifyChecksums, SkipsProbeChecksum(file)) {}
@@ -178,6 +187,12 @@ bool ConversionRun::ReadRecords() {
     counters_.incompleteTailBytes = file_.IncompleteTailBytes();
     // A configuration without records still gets its header and state log; the run says so.
     counters_.noRecordFound = !file_.FirstRecordTime().valid && recordsTaken_ == 0;
+    if ((request_.spanStart.valid || request_.spanEnd.valid) && !counters_.noRecordFound &&
+        !counters_.firstConverted.valid) {
+        // Outputs of no record would only stand beside (or replace) a real conversion's.
+        message_ = file_.Path() + kNoRecordInSpan;
+        return false;
+    }
     return true;
 }
 
@@ -222,7 +237,7 @@ bool ConversionRun::Write(OutputKind kind, const std::string& text, int index, i
 
 bool ConversionRun::Flushed(OutputFile& out) {
     if (out.Flushed()) return true;
-    message_ = out.FinalPath() + "\rUnable to open file.";
+    message_ = out.FinalPath() + "\rUnable to write file.\r" + out.Reason();
     return false;
 }
 
@@ -321,6 +336,10 @@ bool ConversionRun::Finish() {
         return false;
     }
     if (netcdfCreated_) counters_.outputs.push_back(netcdf_.FinalPath());
+    // Files left under this base by an earlier run are this run's to replace; outputs into
+    // another sink (memory) have none on disk.
+    if (request_.sink == nullptr)
+        outputs_.RemoveEarlierOutputs(counters_.outputs, request_.burstFiles);
     return true;
 }
 

@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "config/analog_input.h"
 #include "data/system_time.h"
 #include "files/output_sink.h"
+#include "platform/file_identity.h"
 
 namespace hydrel {
 
@@ -70,6 +72,9 @@ struct ConversionRequest {
     // The program, its version and the command that asked for the run, for the history of
     // the self-describing outputs (.nc).
     std::string command;
+    // Files that no output may take the place of (the other inputs of a batch); the converted
+    // file itself is always one.
+    std::vector<platform::FileIdentity> inputs;
 };
 
 }  // namespace hydrel

@@ -32,6 +32,9 @@ public:
     virtual bool Commit(std::string* reason) = 0;
     // Drops the output (an appended one keeps what it had before).
     virtual void Discard() = 0;
+    // Why the output failed, in the system's words ("No space left on device"); empty when
+    // there is nothing to add.
+    virtual std::string Reason() const { return {}; }
 };
 
 class OutputSink {

@@ -112,7 +112,7 @@ bool CTsFile::Truncate(std::string& newPath) {
     }
     std::string reason;
     if (!CopyTruncated(path_, newPath, truncate_at_, &reason)) {
-        Report(newPath + kCopyFailed);
+        Report(newPath + kCopyFailed + "\r" + reason);
         return false;
     }
     return true;

@@ -1,13 +1,39 @@
 #include "link/download_plan.h"
 
 #include <algorithm>
+#include <charconv>
+#include <utility>
 
 namespace hydrel::link {
 namespace {
 
-constexpr std::string_view kPartialSuffix = ".partial";
 constexpr std::string_view kRefusedCharacters = "/\\:*?\"<>|";
 constexpr std::string_view kFallbackName = "recorder";
+
+// The name of `path` split where a part number goes: before the extension.
+std::pair<std::string, std::string> PartNameAround(const std::filesystem::path& path) {
+    const std::string text = path.filename().string();
+    const std::size_t dot = text.rfind('.');
+    if (dot == std::string::npos || dot == 0) return {text, ""};
+    return {text.substr(0, dot), text.substr(dot)};
+}
+
+// The part number in `name`, or 0 when it names no part of a file split as `around`.
+std::uint64_t PartNumber(std::string_view name, const std::pair<std::string, std::string>& around) {
+    const auto& [stem, extension] = around;
+    const std::size_t lead = stem.size() + 1;
+    if (name.size() <= lead + extension.size() || name.substr(0, stem.size()) != stem ||
+        name[stem.size()] != '_' || name.substr(name.size() - extension.size()) != extension) {
+        return 0;
+    }
+    const std::string_view digits = name.substr(lead, name.size() - lead - extension.size());
+    std::uint64_t number = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    // Numbers are written without leading zeros: "_01" is some other file.
+    if (ec != std::errc() || end != digits.data() + digits.size() || digits.front() == '0')
+        return 0;
+    return number;
+}
 
 }  // namespace
 
@@ -35,19 +61,28 @@ std::vector<AddressRange> RecorderRanges(std::uint64_t start, std::uint64_t size
     return ranges;
 }
 
-std::filesystem::path DownloadPartPath(const std::filesystem::path& path, std::uint64_t number) {
-    // Appended piecewise: GCC 12 at -O3 misreads "literal" + string as an overlapping copy.
-    std::string suffix = "_";
-    suffix += std::to_string(number);
-    std::filesystem::path name = path.filename();
-    const std::string text = name.string();
-    const std::size_t dot = text.rfind('.');
-    std::string partName;
-    if (dot == std::string::npos || dot == 0) {
-        partName = text + suffix;
-    } else {
-        partName = text.substr(0, dot) + suffix + text.substr(dot);
+std::vector<ExistingPart> ExistingDownloadParts(const std::filesystem::path& path) {
+    const auto around = PartNameAround(path);
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    std::vector<ExistingPart> parts;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::uint64_t number = PartNumber(it->path().filename().string(), around);
+        if (number != 0) parts.push_back({number, path.parent_path() / it->path().filename()});
     }
+    std::sort(parts.begin(), parts.end(),
+              [](const ExistingPart& a, const ExistingPart& b) { return a.number < b.number; });
+    return parts;
+}
+
+std::filesystem::path DownloadPartPath(const std::filesystem::path& path, std::uint64_t number) {
+    const auto [stem, extension] = PartNameAround(path);
+    // Appended piecewise: GCC 12 at -O3 misreads "literal" + string as an overlapping copy.
+    std::string partName = stem;
+    partName += '_';
+    partName += std::to_string(number);
+    partName += extension;
     return path.parent_path() / partName;
 }
 

@@ -38,7 +38,17 @@ std::vector<AddressRange> RecorderRanges(std::uint64_t start, std::uint64_t size
 // end when it has none. Folders in the path are left alone.
 std::filesystem::path DownloadPartPath(const std::filesystem::path& path, std::uint64_t number);
 
-// Where a part is written until it is complete: the final name with ".partial" added.
+// The parts of `path` that exist, in the order of their numbers: every file named as
+// DownloadPartPath(path, n) names a part, whatever n.
+struct ExistingPart {
+    std::uint64_t number = 0;
+    std::filesystem::path path;
+};
+std::vector<ExistingPart> ExistingDownloadParts(const std::filesystem::path& path);
+
+// What a part's name carries until it is complete: the final name with ".partial" added.
+inline constexpr std::string_view kPartialSuffix = ".partial";
+// The name a part has while it is written (when that name was free).
 std::filesystem::path PartialPath(const std::filesystem::path& path);
 
 // A name from the instrument made safe as a single file name in a chosen folder: path

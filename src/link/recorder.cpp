@@ -16,6 +16,7 @@
 #include "link/link_errors.h"
 #include "link/online_sd_card.h"
 #include "link/ts_comm.h"
+#include "platform/output_file.h"
 
 namespace hydrel::link {
 namespace {
@@ -63,7 +64,6 @@ constexpr std::uint16_t kCrcCheckedBit = 1u << 0;
 // The instrument's system log is saved as plain text.
 constexpr std::string_view kSystemLogName = "SYSLOG";
 constexpr std::string_view kTextExtension = ".TXT";
-constexpr int kCreateMode = 0644;
 
 constexpr std::string_view kTextRetrying = "Reading data... (%d)";
 constexpr std::string_view kTextReadOnlyLeft = "%d read-only file(s) could not be erased!";
@@ -108,49 +108,21 @@ CSystemTime ComputerLocalNow() {
     return t;
 }
 
-// A part file being written: under its ".partial" name, synced before it is closed.
-class PartFile final : public TransferSink {
+// A part file being received: written under its ".partial" name beside the final one.
+class PartSink final : public TransferSink {
 public:
-    explicit PartFile(const std::filesystem::path& path) : path_(path) {
-        fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
-                     kCreateMode);
-        if (fd_ < 0) error_ = path.string() + ": " + std::strerror(errno);
-    }
-    ~PartFile() override {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    PartFile(const PartFile&) = delete;
-    PartFile& operator=(const PartFile&) = delete;
-
-    bool Open() const { return fd_ >= 0; }
+    explicit PartSink(platform::OutputFile& file) : file_(file) {}
     bool Write(const std::uint8_t* data, std::size_t size) override {
-        while (fd_ >= 0 && size > 0) {
-            const ssize_t n = ::write(fd_, data, size);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                error_ = path_.string() + ": " + std::strerror(n < 0 ? errno : ENOSPC);
-                return false;
-            }
-            data += n;
-            size -= static_cast<std::size_t>(n);
-        }
-        return fd_ >= 0;
+        return file_.Write(data, size);
     }
-    // Makes the bytes durable and closes; false when that failed.
-    bool Close() {
-        if (fd_ < 0) return false;
-        const bool ok = ::fsync(fd_) == 0;
-        if (!ok) error_ = path_.string() + ": " + std::strerror(errno);
-        const bool closed = ::close(fd_) == 0;
-        fd_ = -1;
-        return ok && closed;
+    std::string Error() const override { return Describe(file_); }
+    // "<file>: <the system's reason>".
+    static std::string Describe(const platform::OutputFile& file) {
+        return file.WritePath().string() + ": " + file.Reason();
     }
-    std::string Error() const override { return error_; }
 
 private:
-    std::filesystem::path path_;
-    int fd_ = -1;
-    std::string error_;
+    platform::OutputFile& file_;
 };
 
 }  // namespace
@@ -639,20 +611,21 @@ int CRecorder::DownloadFile(int index, bool split, bool headerEachPart,
                            name.find(kTextExtension) != std::string::npos;
     const bool headerFirst = !textFile && (multiple || !systemLog);
     const bool headerEach = !textFile && multiple && headerEachPart;
-    if (multiple && link_.ShowErrors()) {
-        const std::filesystem::path first = DownloadPartPath(path, 1);
-        std::error_code error;
-        if (std::filesystem::exists(first, error) &&
-            link_.Ui().MessageBox(first.string() + ErrorReason(kErrFileExists),
-                                  MessageButtons::kYesNo) != MessageAnswer::kYes) {
-            return 0;
-        }
+    // Parts of an earlier download under this name are replaced or removed: a folder never
+    // holds parts of two downloads under one name.
+    const std::vector<ExistingPart> earlierParts =
+        split ? ExistingDownloadParts(path) : std::vector<ExistingPart>{};
+    if (multiple && link_.ShowErrors() && !earlierParts.empty() &&
+        link_.Ui().MessageBox(earlierParts.front().path.string() + ErrorReason(kErrFileExists),
+                              MessageButtons::kYesNo) != MessageAnswer::kYes) {
+        return 0;
     }
     const std::vector<std::uint8_t> header = HeaderFor(index, crcCheck);
 
     progressBase_ = 0;
     progressTotal_ = size;
-    std::vector<std::pair<std::filesystem::path, std::filesystem::path>> written;
+    // Complete parts wait under their temporary names until every part is there.
+    std::vector<platform::OutputFile> written;
     const auto fail = [&](const std::string& text) {
         link_.SetError(kErrRecorderReadFailed, text);
         link_.Ui().CloseProgress();
@@ -663,32 +636,40 @@ int CRecorder::DownloadFile(int index, bool split, bool headerEachPart,
     for (std::uint64_t part = 1; part <= parts; ++part) {
         const std::uint64_t partBytes = std::min(partSize, size - offset);
         const std::filesystem::path target = multiple ? DownloadPartPath(path, part) : path;
-        const std::filesystem::path partial = PartialPath(target);
-        PartFile file(partial);
-        if (!file.Open()) return fail(ErrorReason(kErrRecorderReadFailed) + "\r" + file.Error());
+        platform::OutputFile file;
+        PartSink sink(file);
+        if (!file.Create(target, kPartialSuffix, platform::OutputFile::OnSignal::kKeep))
+            return fail(ErrorReason(kErrRecorderReadFailed) + "\r" + target.string() + ": " +
+                        file.Reason());
         if ((part == 1 && headerFirst) || headerEach) {
-            if (!file.Write(header.data(), header.size()))
-                return fail(ErrorReason(kErrRecorderReadFailed) + "\r" + file.Error());
+            if (!sink.Write(header.data(), header.size()))
+                return fail(ErrorReason(kErrRecorderReadFailed) + "\r" + sink.Error());
         }
         // The part's bytes continue at the data area's start where they pass the recorder's end.
         std::uint64_t address = entry.start + offset;
         if (address >= recorderEnd) address = address - recorderEnd + kRecorderDataStart;
         const auto ranges = RecorderRanges(address, partBytes, kRecorderDataStart, recorderEnd);
-        if (!DownloadRanges(ranges, file, crcCheck) || !file.Close()) {
-            const std::string reason = link_.ErrorText().empty() ? file.Error() : link_.ErrorText();
+        if (!DownloadRanges(ranges, sink, crcCheck) || !file.Sync() || !file.Close()) {
+            const std::string reason = link_.ErrorText().empty() ? sink.Error() : link_.ErrorText();
+            // What was received cannot always be had again (a failing instrument): it stays,
+            // under a name that says it is incomplete.
+            for (platform::OutputFile& complete : written) complete.Keep();
+            file.Keep();
             return fail(ErrorReason(kErrRecorderReadFailed) + "\r" + reason +
-                        "\rThe data received so far are in " + partial.string());
+                        "\rThe data received so far are in " + file.WritePath().string());
         }
-        written.emplace_back(partial, target);
+        written.push_back(std::move(file));
         offset += partBytes;
     }
     // Every part is complete: only now do the files take their names.
-    for (const auto& [partial, target] : written) {
+    for (platform::OutputFile& file : written) {
+        if (!file.Commit())
+            return fail(ErrorReason(kErrRecorderReadFailed) + "\r" + file.Target().string() + ": " +
+                        file.Reason());
+    }
+    for (const ExistingPart& earlier : earlierParts) {
         std::error_code error;
-        std::filesystem::rename(partial, target, error);
-        if (error)
-            return fail(ErrorReason(kErrRecorderReadFailed) + "\r" + target.string() + ": " +
-                        error.message());
+        if (!multiple || earlier.number > parts) std::filesystem::remove(earlier.path, error);
     }
     link_.Ui().CloseProgress();
     progressTotal_ = 0;

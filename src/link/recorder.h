@@ -125,7 +125,10 @@ public:
     // `maximumPartBytes` when `split` (named path_1.ext, path_2.ext, ...), each part with the
     // configuration head when `headerEachPart` (else only the first). Returns the number of
     // files written, 0 when there was nothing to write (or the person chose not to replace),
-    // -1 on failure.
+    // -1 on failure. Parts are written under ".partial" names and take their own when all are
+    // complete; after a failure what was received stays under those names. With `split`,
+    // parts of an earlier download under the same name that this one does not replace are
+    // removed.
     int DownloadFile(int index, bool split, bool headerEachPart, std::uint64_t maximumPartBytes,
                      const std::filesystem::path& path, bool crcCheck);
 

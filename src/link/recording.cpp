@@ -19,7 +19,6 @@
 namespace hydrel::link {
 namespace {
 
-constexpr int kCreateMode = 0644;
 // Start-time stamp of automatically named files.
 constexpr const char* kAutoNameFormat = "%Y%m%d%H%M%S";
 constexpr std::string_view kFileInfoText = "File info:";
@@ -122,7 +121,7 @@ bool CRecording::StartRecording(const std::string& baseName, bool autoName, bool
     if (asciiFormat_) {
         const std::filesystem::path path = stem + AsciiExtension();
         if (!OpenAscii(path, append || closeAfterWrite_)) {
-            CloseAscii();
+            ascii_.Discard();
             recordingOn_ = false;
             return false;
         }
@@ -135,7 +134,7 @@ bool CRecording::StartRecording(const std::string& baseName, bool autoName, bool
         // A binary file that cannot be created fails the start: a recording reported as
         // running must write.
         if (!OpenLog(stem + binaryExtension_, append)) {
-            CloseAscii();
+            ascii_.Discard();
             asciiPath_.clear();
             recordingOn_ = false;
             return false;
@@ -168,10 +167,8 @@ void CRecording::StopOnError(const std::string& what) {
 bool CRecording::OpenLog(const std::filesystem::path& path, bool append) {
     std::lock_guard lock(link_.RecordLock());
     CloseBinary();
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
-    binaryFd_ = ::open(path.c_str(), flags, kCreateMode);
-    if (binaryFd_ < 0) {
-        stopReason_ = ErrnoText(path.string(), errno);
+    if (!OpenOutput(binary_, path, append)) {
+        stopReason_ = ErrnoText(path.string(), binary_.ErrorNumber());
         return false;
     }
     headerPending_ = true;
@@ -183,37 +180,40 @@ bool CRecording::OpenLog(const std::filesystem::path& path, bool append) {
     return true;
 }
 
-void CRecording::CloseBinary() {
-    if (binaryFd_ >= 0) ::close(binaryFd_);
-    binaryFd_ = -1;
+bool CRecording::OpenOutput(platform::OutputFile& file, const std::filesystem::path& path,
+                            bool append) {
+    // A new file takes its name when the recording stops. What a recording received cannot
+    // be had again, so a program ended by a signal leaves it under its temporary name.
+    return append ? file.OpenInPlace(path, true)
+                  : file.Create(path, platform::OutputFile::kTemporarySuffix,
+                                platform::OutputFile::OnSignal::kKeep);
 }
 
-bool CRecording::WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
+void CRecording::CloseBinary() {
+    if (!binary_.IsOpen()) return;
+    if (!binary_.Commit()) stopReason_ = ErrnoText(currentFileName_, binary_.ErrorNumber());
+}
+
+void CRecording::KeepBinary(int error) {
+    binary_.Keep();
+    stopReason_ = ErrnoText(currentFileName_, error);
+    if (binary_.WritePath() != binary_.Target())
+        stopReason_ += "; what was recorded is in " + binary_.WritePath().string();
+    headerPending_ = true;
 }
 
 bool CRecording::WriteBinary(const std::uint8_t* data, std::size_t size) {
-    if (binaryFd_ < 0) return false;
+    if (!binary_.IsOpen()) return false;
     struct stat before {};
-    const bool known = ::fstat(binaryFd_, &before) == 0;
-    if (!WriteAll(binaryFd_, data, size)) {
-        const int error = errno;
+    const bool known = ::fstat(binary_.Descriptor(), &before) == 0;
+    if (!binary_.Write(data, size)) {
         // Never leave part of a block in the file: cut it back to the last whole block.
-        if (known) (void)::ftruncate(binaryFd_, before.st_size);
-        stopReason_ = ErrnoText(currentFileName_, error == 0 ? ENOSPC : error);
-        CloseBinary();
-        headerPending_ = true;
+        if (known) (void)::ftruncate(binary_.Descriptor(), before.st_size);
+        KeepBinary(binary_.ErrorNumber());
         return false;
     }
     FlushIfDue(false);
-    return binaryFd_ >= 0;
+    return binary_.IsOpen();
 }
 
 void CRecording::WriteLog(const std::uint8_t* data, std::size_t size) {
@@ -222,15 +222,13 @@ void CRecording::WriteLog(const std::uint8_t* data, std::size_t size) {
 }
 
 void CRecording::FlushIfDue(bool force) {
-    if (binaryFd_ < 0) return;
+    if (!binary_.IsOpen()) return;
     const auto now = std::chrono::steady_clock::now();
     if (!force && now - lastFlush_ <= std::chrono::milliseconds(flushIntervalMs_)) return;
     lastFlush_ = now;
     struct stat st {};
-    if (::fdatasync(binaryFd_) != 0 || ::fstat(binaryFd_, &st) != 0) {
-        stopReason_ = ErrnoText(currentFileName_, errno);
-        CloseBinary();
-        headerPending_ = true;
+    if (::fdatasync(binary_.Descriptor()) != 0 || ::fstat(binary_.Descriptor(), &st) != 0) {
+        KeepBinary(errno);
         return;
     }
     bytesWritten_ = st.st_size;
@@ -238,7 +236,7 @@ void CRecording::FlushIfDue(bool force) {
 
 bool CRecording::BinaryFileEmpty() const {
     struct stat st {};
-    return binaryFd_ >= 0 && ::fstat(binaryFd_, &st) == 0 && st.st_size == 0;
+    return binary_.IsOpen() && ::fstat(binary_.Descriptor(), &st) == 0 && st.st_size == 0;
 }
 
 bool CRecording::WriteHeader(const std::uint8_t* block, std::size_t size) {
@@ -260,12 +258,12 @@ bool CRecording::WriteHeader(const std::uint8_t* block, std::size_t size) {
     }
     FlushIfDue(true);
     headerPending_ = false;
-    return binaryFd_ >= 0;
+    return binary_.IsOpen();
 }
 
 void CRecording::WriteBlock(const std::uint8_t* data, std::size_t size) {
     std::lock_guard lock(link_.RecordLock());
-    if (binaryFd_ < 0 || !binaryFormat_ || !recordingOn_.load() || size == 0) return;
+    if (!binary_.IsOpen() || !binaryFormat_ || !recordingOn_.load() || size == 0) return;
     // The configuration heads the file; with file marks only the first recording of a file
     // brings it, unless the file is new (empty) after all.
     if (headerPending_ && (fileMarkCount_ == 0 || BinaryFileEmpty())) {
@@ -288,7 +286,7 @@ void CRecording::WriteBlock(const std::uint8_t* data, std::size_t size) {
 
 bool CRecording::WriteAnnotation(std::string_view text) {
     std::lock_guard lock(link_.RecordLock());
-    if (binaryFd_ < 0) return false;
+    if (!binary_.IsOpen()) return false;
     const std::vector<std::uint8_t> record = BuildAnnotation(text, EncodeClock(LocalNow()));
     if (!recordingOn_.load()) return true;
     return WriteBinary(record.data(), record.size());
@@ -296,7 +294,7 @@ bool CRecording::WriteAnnotation(std::string_view text) {
 
 void CRecording::LogLine(std::string_view text) {
     std::lock_guard lock(link_.RecordLock());
-    if (binaryFd_ < 0) return;
+    if (!binary_.IsOpen()) return;
     CSystemTime t;
     if (utcLogTime_) {
         t.SetToNow();
@@ -316,24 +314,16 @@ void CRecording::LogLine(std::string_view text) {
 
 bool CRecording::OpenAscii(const std::filesystem::path& path, bool append) {
     CloseAscii();
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
-    const int fd = ::open(path.c_str(), flags, kCreateMode);
-    if (fd < 0) {
-        stopReason_ = ErrnoText(path.string(), errno);
-        return false;
-    }
-    asciiFile_ = ::fdopen(fd, append ? "ab" : "wb");
-    if (asciiFile_ == nullptr) {
-        stopReason_ = ErrnoText(path.string(), errno);
-        ::close(fd);
-        return false;
-    }
-    return true;
+    // The text is read while it grows, record by record: written in place, one whole record
+    // per write.
+    if (ascii_.OpenInPlace(path, append)) return true;
+    stopReason_ = ErrnoText(path.string(), ascii_.ErrorNumber());
+    return false;
 }
 
 void CRecording::CloseAscii() {
-    if (asciiFile_ != nullptr) std::fclose(asciiFile_);
-    asciiFile_ = nullptr;
+    if (ascii_.IsOpen() && !ascii_.Commit())
+        stopReason_ = ErrnoText(ascii_.Target().string(), ascii_.ErrorNumber());
 }
 
 void CRecording::WriteAsciiRecord(std::uint8_t identifier) {
@@ -351,13 +341,14 @@ void CRecording::WriteAsciiRecord(std::uint8_t identifier) {
             return StopOnError(stopReason_);
         }
     }
-    if (asciiFile_ == nullptr) return;
-    const bool ok =
-        std::fwrite(asciiText_.data(), 1, asciiText_.size(), asciiFile_) == asciiText_.size() &&
-        std::fflush(asciiFile_) == 0;
-    const int error = errno;
+    if (!ascii_.IsOpen()) return;
+    // One write per record: what is in the file is always whole records.
+    if (!ascii_.Write(asciiText_.data(), asciiText_.size())) {
+        const std::string reason = ErrnoText(ascii_.Target().string(), ascii_.ErrorNumber());
+        ascii_.Keep();
+        return StopOnError(reason);
+    }
     if (reopen) CloseAscii();
-    if (!ok) StopOnError(ErrnoText(asciiPath_.empty() ? "ASCII file" : asciiPath_.string(), error));
 }
 
 }  // namespace hydrel::link

@@ -7,6 +7,11 @@
 // write, open and close happens under the link's record lock, so a stop never cuts a received
 // block in half. A write error stops the recording and leaves its reason (StopReason), so the
 // program can tell the person instead of showing a recording that no longer writes.
+//
+// A new binary file is written under a temporary name and takes its own when the recording
+// stops; a file whose recording failed, or whose program was ended by a signal, keeps the
+// temporary name (what was received cannot be had again, so it is never removed). The ASCII
+// file is read while it grows: it is written in place, whole records at a time.
 
 #include <atomic>
 #include <chrono>
@@ -19,6 +24,7 @@
 #include <vector>
 
 #include "data/system_time.h"
+#include "platform/output_file.h"
 
 namespace hydrel::link {
 
@@ -90,12 +96,17 @@ public:
     std::string StopReason() const;
 
 private:
+    // A new binary file under its temporary name, or with `append` the file itself.
+    static bool OpenOutput(platform::OutputFile& file, const std::filesystem::path& path,
+                           bool append);
     bool OpenAscii(const std::filesystem::path& path, bool append);
-    bool WriteAll(int fd, const std::uint8_t* data, std::size_t size);
     bool WriteBinary(const std::uint8_t* data, std::size_t size);
     bool WriteHeader(const std::uint8_t* block, std::size_t size);
     bool BinaryFileEmpty() const;
+    // Gives the binary file its name.
     void CloseBinary();
+    // After a write failure: the file stays under its temporary name; the reason says where.
+    void KeepBinary(int error);
     void CloseAscii();
     void FlushIfDue(bool force);
     void StopOnError(const std::string& what);
@@ -112,7 +123,7 @@ private:
     std::function<CSystemTime()> localClock_;
     std::uint32_t flushIntervalMs_ = kRecordingFlushIntervalMs;
 
-    int binaryFd_ = -1;
+    platform::OutputFile binary_;
     std::string currentFileName_;
     std::atomic<std::int64_t> bytesWritten_{0};
     std::chrono::steady_clock::time_point lastFlush_{};
@@ -121,7 +132,7 @@ private:
     std::atomic<bool> recordingOn_{false};
     bool markWritten_ = false;
     int fileMarkCount_ = 0;
-    std::FILE* asciiFile_ = nullptr;
+    platform::OutputFile ascii_;
     std::filesystem::path asciiPath_;
     double sampleInterval_ = 1.0;
     std::string stopReason_;

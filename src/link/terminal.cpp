@@ -208,12 +208,13 @@ bool CTerminal::SendCommandFile(const std::filesystem::path& path) {
 
 // --- Log --------------------------------------------------------------------------------------
 
-bool CTerminal::StartLog(const std::filesystem::path& path) {
+bool CTerminal::StartLog(const std::filesystem::path& path, bool append) {
     std::lock_guard lock(logMutex_);
-    if (log_) std::fclose(log_);
-    log_ = std::fopen(path.c_str(), "wb");
-    if (!log_) {
-        link_.Ui().MessageBox(kTextTerminalLogFailed, MessageButtons::kOk);
+    // Written in place, byte by byte as it arrives: a log is read while it grows.
+    if (!log_.OpenInPlace(path, append)) {
+        link_.Ui().MessageBox(
+            std::string(kTextTerminalLogFailed) + "\r" + path.string() + ": " + log_.Reason(),
+            MessageButtons::kOk);
         return false;
     }
     return true;
@@ -221,21 +222,17 @@ bool CTerminal::StartLog(const std::filesystem::path& path) {
 
 void CTerminal::StopLog() {
     std::lock_guard lock(logMutex_);
-    if (log_) std::fclose(log_);
-    log_ = nullptr;
+    log_.Commit();
 }
 
 bool CTerminal::Logging() const {
     std::lock_guard lock(logMutex_);
-    return log_ != nullptr;
+    return log_.IsOpen();
 }
 
 void CTerminal::LogReceived(std::span<const std::uint8_t> bytes) {
     std::lock_guard lock(logMutex_);
-    if (log_) {
-        std::fwrite(bytes.data(), 1, bytes.size(), log_);
-        std::fflush(log_);
-    }
+    if (log_.IsOpen() && !log_.Write(bytes.data(), bytes.size())) log_.Commit();
 }
 
 }  // namespace hydrel::link

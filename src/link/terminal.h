@@ -21,6 +21,7 @@
 #include "link/manual_reset_event.h"
 #include "link/terminal_command.h"
 #include "link/terminal_text.h"
+#include "platform/output_file.h"
 
 namespace hydrel::link {
 
@@ -93,8 +94,9 @@ public:
     // Shows `bytes` at the end of the display in `colour` (received or sent).
     void AppendTerminalText(std::span<const std::uint8_t> bytes, TerminalColour colour);
     void ClearAll();
-    // Logs what arrives, raw, to `path` (truncated first). False after "Failed to open file!".
-    bool StartLog(const std::filesystem::path& path);
+    // Logs what arrives, raw, to `path`: continued with `append`, else emptied first. False
+    // after "Failed to open file!" with the file and the system's reason.
+    bool StartLog(const std::filesystem::path& path, bool append = false);
     void StopLog();
     bool Logging() const;
 
@@ -112,7 +114,7 @@ private:
     CTerminalText text_;
 
     mutable std::mutex logMutex_;
-    std::FILE* log_ = nullptr;
+    platform::OutputFile log_;
 
     std::atomic<bool> running_{false};
     std::thread thread_;

@@ -160,5 +160,13 @@ TEST(DownloadCommand, WrongUsageIsRefusedBeforeConnecting) {
     EXPECT_EQ(RunCli({"download", "--help"}).exitCode, kExitOk);
 }
 
+TEST(DownloadCommand, PartSizesAreWholeKilobytes) {
+    const CliRun odd =
+        RunCli({"download", "1", "-o", "x", "--split", "1000000", "--port", "/dev/null"});
+    EXPECT_EQ(odd.exitCode, kExitUsage);
+    EXPECT_TRUE(Has(odd.err, "--split 1000000: parts are whole kilobytes")) << odd.err;
+    EXPECT_TRUE(Has(odd.err, "999424")) << odd.err;
+}
+
 }  // namespace
 }  // namespace hydrel::cli::test

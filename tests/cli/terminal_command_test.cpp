@@ -96,5 +96,18 @@ TEST(TerminalCommand, WrongUsageIsRefusedBeforeAnyPortIsOpened) {
     EXPECT_TRUE(Has(help.out, "Ctrl+] ends the session")) << help.out;
 }
 
+TEST(TerminalCommand, AnExistingLogIsNotReplacedWithoutBeingAsked) {
+    const auto log = TempPath("kept.log");
+    std::ofstream(log, std::ios::binary) << "earlier session";
+    // Nobody can answer the question here, so the answer is no, before any port is opened.
+    const CliRun run = RunCli({"terminal", "--port", "/nonexistent/port", "--log", log.string()});
+    EXPECT_EQ(run.exitCode, kExitFailure);
+    EXPECT_TRUE(Has(run.err, log.string() + " already exists.")) << run.err;
+    EXPECT_TRUE(Has(run.err, "not replaced")) << run.err;
+    EXPECT_EQ(ReadFile(log), "earlier session");
+    EXPECT_EQ(RunCli({"terminal", "--append"}).exitCode, kExitUsage);
+    std::filesystem::remove(log);
+}
+
 }  // namespace
 }  // namespace hydrel::cli::test

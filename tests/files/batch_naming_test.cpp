@@ -82,7 +82,8 @@ TEST(BatchMerge, FailureRemovesThePartialTarget) {
     ScratchFolder folder;
     std::string message;
     EXPECT_EQ(MergeCardFiles(folder.Path("c_000001.nrc"), "", &message), "");
-    EXPECT_EQ(message, folder.Path("c_000001.nrc") + "\rFile not found or invalid file type.");
+    EXPECT_EQ(message, folder.Path("c_000001.nrc") + "\rFile not found or invalid file type.\r" +
+                           folder.Path("c_000001.nrc") + ": No such file or directory");
     EXPECT_TRUE(folder.Names().empty());
 }
 

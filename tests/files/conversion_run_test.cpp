@@ -208,7 +208,8 @@ TEST(ConversionRun, FailuresLeaveNoOutputs) {
     // An output folder that cannot take files (here: it is a file).
     const Converted locked = ConvertFile(good, folder.Path("good.hyq/good"));
     EXPECT_FALSE(locked.ok);
-    EXPECT_EQ(locked.message, folder.Path("good.hyq/good.ssl") + "\rUnable to open file.");
+    EXPECT_EQ(locked.message,
+              folder.Path("good.hyq/good.ssl") + "\rUnable to open file.\rNot a directory");
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"good.hyq", "random.hyq"}));
 }
 
