@@ -3,10 +3,13 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "platform/temporary_registry.h"
+
 namespace hydrel::cli {
 
 void CleanUpBeforeSignalDeath() noexcept {
-    // Unfinished output files are removed here once their registry exists.
+    // Outputs still under their temporary names are unfinished: none may stay behind.
+    platform::RemoveRegisteredTemporaries();
 }
 
 void DieOfSignal(int signal) noexcept {
