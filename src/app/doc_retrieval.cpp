@@ -145,8 +145,10 @@ void CDeployDoc::SwitchToRetrievalRate() {
 }
 
 void CDeployDoc::RestoreRateAfterTransfer(std::uint32_t previous, bool failed) {
-    // After a failure the instrument may still be at the old rate, and the port is not.
-    if (failed && !link_.ModemCallUp()) link_.ConfigurePort(previous);
+    // After a failed transfer the instrument may still listen at the retrieval rate or may have
+    // fallen back: it is asked at the rate in use first, then with the port at the old rate.
+    if (ChangeBaudRate(previous) || !failed || link_.ModemCallUp()) return;
+    link_.ConfigurePort(previous);
     ChangeBaudRate(previous);
 }
 

@@ -9,6 +9,8 @@ namespace hydrel::app {
 namespace {
 
 constexpr std::uint64_t kKilobyte = 1024;
+constexpr std::string_view kDataExtension = ".hyq";
+constexpr std::string_view kDisplayDataExtension = ".HYQ";
 
 std::string Counters(const char* format, int retries, int crcErrors) {
     char text[128];
@@ -20,8 +22,11 @@ std::string Counters(const char* format, int retries, int crcErrors) {
 
 RetrievalName RetrievalFileName(std::string_view recorderName) {
     RetrievalName result{link::SafeFileName(recorderName), kAllFilesFilter};
+    // The display name carries the data type's extension in capitals.
+    if (result.name.size() > kDataExtension.size() && result.name.ends_with(kDisplayDataExtension))
+        result.name.resize(result.name.size() - kDisplayDataExtension.size());
     if (!std::filesystem::path(result.name).has_extension()) {
-        result.name += ".hyq";
+        result.name += kDataExtension;
         result.filter = kDataFileFilter;
     }
     return result;

@@ -19,8 +19,9 @@ inline constexpr std::string_view kDataFileFilter =
     "*.lgp) | *.prf;*.swv;*.tqx;*.wpb;*.mcq;*.flq;*.zkt;*.lgp; | All Files (*.*) | *.*; ||";
 inline constexpr std::string_view kAllFilesFilter = "All Files (*.*) | *.*; ||";
 
-// The name offered for a recorder file: characters no file name may hold become "_" (the name
-// never reaches another folder), and ".hyq" is appended when the name has no extension.
+// The name offered for a recorder file (its display name): characters no file name may hold
+// become "_" (the name never reaches another folder); a data file's ".HYQ" gives way to ".hyq",
+// which is also appended when the name has no extension. Other extensions stay (".TXT").
 struct RetrievalName {
     std::string name;
     std::string_view filter;

@@ -14,9 +14,10 @@ TEST(RetrievalFileName, ReplacesPathCharactersAndAddsTheDataExtension) {
     const Case cases[] = {
         {"AB:1", "AB_1.hyq", true},
         {"DEP01", "DEP01.hyq", true},
+        {"AB:1.HYQ", "AB_1.hyq", true},  // the display name's data extension
         {"a/b\\c*d?e\"f<g>h|i", "a_b_c_d_e_f_g_h_i.hyq", true},
         {"SYSLOG01.TXT", "SYSLOG01.TXT", false},
-        {"../up", "_._up.hyq", true},
+        {"../up", "_._up", false},  // ".\_up" reads as an extension
     };
     for (const Case& c : cases) {
         const RetrievalName name = RetrievalFileName(c.recorder);
