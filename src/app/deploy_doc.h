@@ -300,6 +300,8 @@ private:
     // Online collection and disk recording (doc_online.cpp, doc_recording.cpp).
     bool StartOnlineListening(int kind);
     void StopRecordingBecause(const std::string& reason);
+    // The options dialog; false when cancelled. `start` tells whether it ended with "Start".
+    bool EditRecordingOptions(bool& start);
     bool OpenRecordingFiles();
     void SplitRecording();
     std::int64_t NowSeconds() const;

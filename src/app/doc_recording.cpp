@@ -45,6 +45,11 @@ void CDeployDoc::ApplyRecordingFormats() {
 }
 
 bool CDeployDoc::OnDiskRecordingOptions() {
+    bool start = false;
+    return EditRecordingOptions(start) && start && StartDiskRecording();
+}
+
+bool CDeployDoc::EditRecordingOptions(bool& start) {
     DiskRecordingDialog dialog;
     dialog.diskFile = settings_.diskFile;
     dialog.binaryFormat = settings_.binaryFormat != 0;
@@ -75,12 +80,14 @@ bool CDeployDoc::OnDiskRecordingOptions() {
     settings_.append = dialog.append ? 1 : 0;
     settings_.fileMark = dialog.fileMark ? 1 : 0;
     ApplyRecordingFormats();
-    return dialog.start && StartDiskRecording();
+    start = dialog.start;
+    return true;
 }
 
 bool CDeployDoc::StartDiskRecording() {
     recordCounter_ = 0;
-    if (!RecordingBase(settings_.diskFile)) OnDiskRecordingOptions();
+    bool start = false;
+    if (!RecordingBase(settings_.diskFile)) EditRecordingOptions(start);
     std::optional<std::filesystem::path> base = RecordingBase(settings_.diskFile);
     if (!base) return false;
     link::CRecording& recording = link_.Online().Recording();
@@ -95,7 +102,7 @@ bool CDeployDoc::StartDiskRecording() {
             ui_.MessageBox(existing->string() + " already exists.\rDo you want to replace it?",
                            MessageButtons::kYesNo) == link::MessageAnswer::kYes)
             break;
-        OnDiskRecordingOptions();
+        if (!EditRecordingOptions(start)) return false;
         base = RecordingBase(settings_.diskFile);
         if (!base) return false;
     }
