@@ -112,5 +112,38 @@ TEST(DownloadCommand, WrongUsageIsRefusedBeforeConnecting) {
     EXPECT_EQ(RunCli({"download", "--help"}).exitCode, kExitOk);
 }
 
+TEST(DumpCommand, ReadsTheRangeOfTheAddressRules) {
+    Folder folder;
+    const auto source = MakeDataFile(folder, 300);
+    SimulatedInstrument sim({"--recorder", source.string()});
+    ASSERT_FALSE(sim.Device().empty());
+    const auto target = folder.path / "Dump.hyq";
+    // 0x2A00 + 18 KiB = 0x7200, the recorder file's data after its first 0x200 bytes; the end
+    // is held to a whole kilobyte (0x7200 + 4 KiB rounds down to 0x8000).
+    const CliRun dump = RunCli(
+        {"dump", "-o", target.string(), "--offset", "18", "--amount", "4", "--port", sim.Device()});
+    ASSERT_EQ(dump.exitCode, kExitOk) << dump.err;
+    EXPECT_TRUE(Has(dump.out, "Data saved in file:\n" + target.string() + " (0x7200 to 0x8000)"))
+        << dump.out;
+    const auto copy = ReadFile(target);
+    const auto bytes = ReadFile(source);
+    ASSERT_EQ(copy.size(), 0x8000u - 0x7200u);
+    // The recorder file's data start at 0x7000 (its configuration is kept apart).
+    EXPECT_TRUE(std::equal(copy.begin(), copy.end(), bytes.begin() + kHead + 0x200));
+}
+
+TEST(DumpCommand, ARangeThatReadsNothingIsRefused) {
+    Folder folder;
+    SimulatedInstrument sim;
+    ASSERT_FALSE(sim.Device().empty());
+    const CliRun dump = RunCli({"dump", "-o", (folder.path / "d.hyq").string(), "--offset",
+                                "100000000", "--port", sim.Device()});
+    EXPECT_EQ(dump.exitCode, kExitFailure);
+    EXPECT_TRUE(Has(dump.err, "Unable to read data or\ncancelled by user.")) << dump.err;
+    EXPECT_EQ(RunCli({"dump", "--port", "/dev/null"}).exitCode, kExitUsage);
+    EXPECT_EQ(RunCli({"dump", "-o", "x", "--amount", "0"}).exitCode, kExitUsage);
+    EXPECT_EQ(RunCli({"dump", "--help"}).exitCode, kExitOk);
+}
+
 }  // namespace
 }  // namespace hydrel::cli::test
