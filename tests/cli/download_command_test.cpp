@@ -105,10 +105,31 @@ TEST(DownloadCommand, ABlockThatStaysDamagedFailsAndLeavesNoFile) {
     EXPECT_FALSE(std::filesystem::exists(target));
 }
 
+TEST(DownloadCommand, RetrievalRateIsRestoredAfterwards) {
+    Folder folder;
+    const auto source = MakeDataFile(folder, 300);
+    SimulatedInstrument sim({"--recorder", source.string()});
+    ASSERT_FALSE(sim.Device().empty());
+    const auto target = folder.path / "fast.hyq";
+    const CliRun download = RunCli(
+        {"download", "0", "-o", target.string(), "--high-baud", "57600", "--port", sim.Device()});
+    ASSERT_EQ(download.exitCode, kExitOk) << download.err;
+    EXPECT_EQ(ReadFile(target).size(), ReadFile(source).size());
+    // Without a search the next command finds the instrument at 9600 Bd again.
+    const CliRun files = RunCli({"files", "--no-search", "--port", sim.Device()});
+    EXPECT_EQ(files.exitCode, kExitOk) << files.err;
+    // Into a folder the file is named after the recorder file, with the data extension.
+    const CliRun named =
+        RunCli({"download", "0", "-o", folder.path.string(), "--port", sim.Device()});
+    ASSERT_EQ(named.exitCode, kExitOk) << named.err;
+    EXPECT_TRUE(Has(named.out, ".hyq")) << named.out;
+}
+
 TEST(DownloadCommand, WrongUsageIsRefusedBeforeConnecting) {
     EXPECT_EQ(RunCli({"download", "--port", "/dev/null"}).exitCode, kExitUsage);
     EXPECT_EQ(RunCli({"download", "31", "-o", "x", "--port", "/dev/null"}).exitCode, kExitUsage);
     EXPECT_EQ(RunCli({"download", "1", "-o", "x", "--split", "none"}).exitCode, kExitUsage);
+    EXPECT_EQ(RunCli({"download", "1", "-o", "x", "--high-baud", "fast"}).exitCode, kExitUsage);
     EXPECT_EQ(RunCli({"download", "--help"}).exitCode, kExitOk);
 }
 
