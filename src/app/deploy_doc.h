@@ -11,7 +11,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "app/comm_log.h"
 #include "app/command_line_info.h"
 #include "app/document_settings.h"
 #include "app/document_ui.h"
@@ -21,6 +23,17 @@
 #include "link/ts_comm.h"
 
 namespace hydrel::app {
+
+// The newest online records as the views show them: the bytes of each kind's last record.
+struct DisplayRecords {
+    std::vector<std::uint8_t> velocity;
+    std::vector<std::uint8_t> sensor;
+    std::vector<std::uint8_t> raw;
+    std::vector<std::uint8_t> header;  // at most 42 bytes
+    std::vector<std::uint8_t> inertial;
+    std::uint8_t lastIdentifier = 0;
+    std::uint64_t records = 0;  // records processed since the collection started
+};
 
 // Identity of this edition.
 inline constexpr std::string_view kProductName = "Hydrel";
@@ -200,17 +213,52 @@ public:
     void OnSerialPort();
 
     // --- Online collection (doc_online.cpp) -------------------------------------------------
+    // True when the collection runs (online set).
     bool StartOnline(int kind);
+    // Online > Start With Recorder.
+    bool OnStartWithRecorder();
+    // Online > Start Range Check (false) or Start Test (true).
+    bool StartCheck(bool instrumentTest);
     void StopDataCollection();
     void ProcessRecord(std::uint8_t identifier);
+    // The newest records, copied from the link for the views.
+    const DisplayRecords& Display() const { return display_; }
+
+    // --- Disk recording (doc_recording.cpp) -------------------------------------------------
     void CheckDiskRecording();
+    // Online > Disk Recording...: the options; true when its "Start" started a recording.
+    bool OnDiskRecordingOptions();
+    bool StartDiskRecording();
+    void StopDiskRecording();
+    // "Recording to: NAME [n kB]" (or MB) while recording, else empty; written to status pane 1
+    // by ShowRecordingStatus, as the tabular view does on each update.
+    std::string RecordingStatusText() const;
+    void ShowRecordingStatus();
+    // Hands the chosen formats and the link's naming to the link's recording.
+    void ApplyRecordingFormats();
+    int RecordCounter() const { return recordCounter_; }
+    bool SplitPending() const { return splitPending_; }
+    // Free bytes of the file system holding `folder` (tests replace it); none when unknown.
+    using FreeSpaceProbe =
+        std::function<std::optional<std::uint64_t>(const std::filesystem::path&)>;
+    void SetFreeSpaceProbe(FreeSpaceProbe probe) { freeSpace_ = std::move(probe); }
+    // The communication log's path in the data folder.
+    std::filesystem::path CommLogPath() const;
 
     // --- Recorder data retrieval (doc_retrieval.cpp) ----------------------------------------
+    // Deployment > Recorder Data Retrieval...: the dialog until "Done", its three persisted
+    // values written back on OK, Disconnect in every case.
+    void OnRecorderDataRetrieval();
     bool RefreshRecorderFiles(RetrievalDialog& dialog);
     bool RetrieveRecorderFile(RetrievalDialog& dialog);
     bool DumpRecorder(RetrievalDialog& dialog);
 
 private:
+    // The retrieval rate around a transfer (doc_retrieval.cpp): switched to `HighBaudRate`
+    // before, the previous rate back after (the port first reconfigured after a failure).
+    void SwitchToRetrievalRate();
+    void RestoreRateAfterTransfer(std::uint32_t previous, bool failed);
+
     void ApplyLinkSettings();
     void AlignPlanWithInstrument();
     bool ReadDepFile(const std::filesystem::path& path);
@@ -257,6 +305,21 @@ private:
     std::int64_t recordingStart_ = 0;
     std::int64_t lastFreeSpaceCheck_ = 0;
     int splitLimit_ = 3600;
+    // Online collection and disk recording (doc_online.cpp, doc_recording.cpp).
+    bool StartOnlineListening(int kind);
+    void StopRecordingBecause(const std::string& reason);
+    // The options dialog; false when cancelled. `start` tells whether it ended with "Start".
+    bool EditRecordingOptions(bool& start);
+    bool OpenRecordingFiles();
+    void SplitRecording();
+    std::int64_t NowSeconds() const;
+    DisplayRecords display_;
+    std::int64_t recordCounter_ = 0;
+    bool splitPending_ = false;
+    FreeSpaceProbe freeSpace_;
+    CommLog commLog_;
+    double collectionStartInstrument_ = 0.0;
+    CSystemTime collectionStartComputer_;
 
     // State flags.
     bool online_ = false;

@@ -1,13 +1,236 @@
 // Recorder data retrieval: the file list, a file's download and the raw dump.
 
+#include <cstdio>
+
+#include "app/date_time_text.h"
 #include "app/deploy_doc.h"
+#include "app/retrieval_rules.h"
+#include "link/download_plan.h"
+#include "link/fat.h"
+#include "platform/byte_stream.h"
 
 namespace hydrel::app {
+namespace {
 
-bool CDeployDoc::RefreshRecorderFiles(RetrievalDialog& /*dialog*/) { return false; }
+using link::MessageButtons;
 
-bool CDeployDoc::RetrieveRecorderFile(RetrievalDialog& /*dialog*/) { return false; }
+constexpr std::uint64_t kMegabyte = 1024 * 1024;
+constexpr std::uint64_t kKilobyte = 1024;
+constexpr std::string_view kCancelled = "Data retrieval cancelled.";
 
-bool CDeployDoc::DumpRecorder(RetrievalDialog& /*dialog*/) { return false; }
+// Writes a dump into a file opened (and truncated) by the save dialog's choice.
+class DumpFile final : public link::TransferSink {
+public:
+    explicit DumpFile(const std::filesystem::path& path) : file_(std::fopen(path.c_str(), "wb")) {}
+    ~DumpFile() override {
+        if (file_) std::fclose(file_);
+    }
+    DumpFile(const DumpFile&) = delete;
+    DumpFile& operator=(const DumpFile&) = delete;
+    bool IsOpen() const { return file_ != nullptr; }
+    bool Write(const std::uint8_t* data, std::size_t size) override {
+        return file_ && std::fwrite(data, 1, size, file_) == size;
+    }
+    bool Close() {
+        const bool ok = file_ && std::fclose(file_) == 0;
+        file_ = nullptr;
+        return ok;
+    }
+
+private:
+    std::FILE* file_;
+};
+
+std::string RowDate(const link::RecorderFileInfo& info) {
+    if (info.name.find(".TXT") != std::string::npos) return "N/A";
+    if (info.firstRecordTime == 0.0) return "not found";
+    return DateTimeText(info.firstRecordTime);
+}
+
+}  // namespace
+
+void CDeployDoc::OnRecorderDataRetrieval() {
+    if (EnsureCommandMode(false, false)) {
+        link::WaitCursor cursor(ui_);
+        RetrievalDialog dialog;
+        dialog.splitFile = settings_.fileSplit != 0;
+        dialog.includeHeader = settings_.includeHeader != 0;
+        dialog.maxFileSizeMb = settings_.maxFileSize;
+        dialog.dataFolder = settings_.dataFolder;
+        dialog.dumpAvailable = !HasDataLogger();
+        RefreshRecorderFiles(dialog);
+        // The dialog's buttons come back as actions; "Done" (OK) and Cancel end it.
+        for (;;) {
+            dialog.action = RetrievalDialog::Action::kClose;
+            const bool ok = ui_.EditRetrieval(dialog);
+            if (ok && dialog.action == RetrievalDialog::Action::kRefresh) {
+                RefreshRecorderFiles(dialog);
+            } else if (ok && dialog.action == RetrievalDialog::Action::kRetrieve) {
+                RetrieveRecorderFile(dialog);
+            } else if (ok && dialog.action == RetrievalDialog::Action::kDump) {
+                if (dialog.dumpAvailable) DumpRecorder(dialog);
+            } else {
+                if (ok) {
+                    settings_.fileSplit = dialog.splitFile ? 1 : 0;
+                    settings_.includeHeader = dialog.includeHeader ? 1 : 0;
+                    settings_.maxFileSize = dialog.maxFileSizeMb;
+                }
+                break;
+            }
+        }
+    }
+    Disconnect();
+}
+
+bool CDeployDoc::RefreshRecorderFiles(RetrievalDialog& dialog) {
+    link::WaitCursor cursor(ui_);
+    dialog.files.clear();
+    dialog.selected = -1;
+    if (!link_.Connected()) {
+        ui_.MessageBox("Instrument not connected!", MessageButtons::kOk);
+        return false;
+    }
+    link::CRecorder& recorder = link_.Recorder();
+    const std::int16_t count = recorder.LoadFileList();
+    if (link_.Cancelled()) {
+        ui_.MessageBox(std::string(kCancelled), MessageButtons::kOk);
+        return false;
+    }
+    const std::uint64_t recorderBytes = link_.Conf().RecorderBytes();
+    const std::uint64_t capacity = recorderBytes > protocol::kRecorderDataStart
+                                       ? recorderBytes - protocol::kRecorderDataStart
+                                       : 0;
+    dialog.capacityBytes = static_cast<std::int64_t>(capacity);
+    dialog.freeBytes = -1;
+    dialog.usedBytes = -1;
+    if (count > 0) {
+        const std::uint64_t free = recorder.RecorderFreeSpace();
+        dialog.freeBytes = static_cast<std::int64_t>(free);
+        dialog.usedBytes = static_cast<std::int64_t>(capacity) - dialog.freeBytes;
+    }
+    if (count == 0) {
+        ui_.MessageBox("No files on recorder!", MessageButtons::kOk);
+        return false;
+    }
+    if (count < 0) {
+        ui_.MessageBox("Error reading recorder FAT!", MessageButtons::kOk);
+        return false;
+    }
+    for (int index = 0; index < static_cast<int>(protocol::kFatFileSlots); ++index) {
+        link::RecorderFileInfo info;
+        if (!recorder.GetRecorderFileInfo(index, &info)) {
+            ui_.MessageBox("Unable to get file info!", MessageButtons::kOk);
+            continue;
+        }
+        if (link_.Cancelled()) {
+            ui_.MessageBox(std::string(kCancelled), MessageButtons::kOk);
+            return false;
+        }
+        if (info.name.empty()) continue;
+        RecorderFileRow row;
+        row.name = info.name;
+        row.size = info.size;
+        row.readOnly = info.readOnly;
+        row.comment = info.comment;
+        row.firstRecordTime = info.firstRecordTime;
+        row.fatIndex = index;
+        row.dateText = RowDate(info);
+        dialog.files.push_back(std::move(row));
+    }
+    return true;
+}
+
+void CDeployDoc::SwitchToRetrievalRate() {
+    ChangeBaudRate(static_cast<std::uint32_t>(settings_.highBaudRate));
+}
+
+void CDeployDoc::RestoreRateAfterTransfer(std::uint32_t previous, bool failed) {
+    // After a failed transfer the instrument may still listen at the retrieval rate or may have
+    // fallen back: it is asked at the rate in use first, then with the port at the old rate.
+    if (ChangeBaudRate(previous) || !failed || link_.ModemCallUp()) return;
+    link_.ConfigurePort(previous);
+    ChangeBaudRate(previous);
+}
+
+bool CDeployDoc::RetrieveRecorderFile(RetrievalDialog& dialog) {
+    if (dialog.selected < 0 || dialog.selected >= static_cast<int>(dialog.files.size()))
+        return false;
+    const int index = dialog.files[static_cast<std::size_t>(dialog.selected)].fatIndex;
+    if (index < 0 || index >= static_cast<int>(protocol::kFatFileSlots)) return false;
+    link::CRecorder& recorder = link_.Recorder();
+    const link::FatEntry& entry = recorder.Fat()[static_cast<std::size_t>(index)];
+    // An entry that ends where it starts is a whole recorder only when it wrapped, and a memory
+    // card never wraps.
+    const bool wrapped = (entry.status & 0x03) != 0 && !HasDataLogger();
+    const std::uint64_t size = entry.end > entry.start || wrapped ? recorder.FileSize(index) : 0;
+    if (size == 0) {
+        ui_.MessageBox("File is empty!", MessageButtons::kOk);
+        return false;
+    }
+    const RetrievalName offered = RetrievalFileName(recorder.Slot(index).name);
+    FileDialogRequest request;
+    request.defaultName = offered.name;
+    request.defaultExtension = ".hyq";
+    request.filter = std::string(offered.filter);
+    request.save = true;
+    const std::optional<std::string> chosen = ui_.ChooseFile(request);
+    if (!chosen) return false;
+    const std::filesystem::path path = *chosen;
+
+    ui_.Repaint();
+    link_.Wakeup();
+    const std::uint32_t previous = link_.BaudRate();
+    SwitchToRetrievalRate();
+    const double maximumMb = dialog.maxFileSizeMb > 0 ? dialog.maxFileSizeMb : 0;
+    const auto maximumBytes = static_cast<std::uint64_t>(maximumMb * kMegabyte);
+    const int files = recorder.DownloadFile(index, dialog.splitFile, dialog.includeHeader,
+                                            maximumBytes, path, dialog.crcCheck);
+    const bool cancelled = link_.Cancelled();
+    RestoreRateAfterTransfer(previous, files < 0 || cancelled);
+
+    const std::filesystem::path last =
+        files > 1 ? link::DownloadPartPath(path, static_cast<std::uint64_t>(files)) : path;
+    const std::string report = DownloadReport(files, cancelled, path, last, recorder.FailedReads(),
+                                              recorder.ChecksumFailures());
+    if (!report.empty()) ui_.MessageBox(report, MessageButtons::kOk);
+    return files > 0;
+}
+
+bool CDeployDoc::DumpRecorder(RetrievalDialog& dialog) {
+    FileDialogRequest request;
+    request.defaultName = "Dump.hyq";
+    request.defaultExtension = ".hyq";
+    request.filter = std::string(kDataFileFilter);
+    request.save = true;
+    const std::optional<std::string> chosen = ui_.ChooseFile(request);
+    if (!chosen) return false;
+    const std::filesystem::path path = *chosen;
+    constexpr std::string_view kFailed = "Unable to read data or\rcancelled by user.";
+
+    const std::uint64_t capacity = link_.Conf().RecorderBytes();
+    if (dialog.dumpAll) {
+        dialog.dumpIncludeFat = true;
+        dialog.dumpOffsetKb = 0;
+        dialog.dumpAmountKb = capacity / kKilobyte;
+    }
+    const std::optional<DumpRange> range =
+        ComputeDumpRange(dialog.dumpOffsetKb, dialog.dumpAmountKb, dialog.dumpIncludeFat, capacity);
+    DumpFile file(path);
+    if (!range || !file.IsOpen()) {
+        ui_.MessageBox(std::string(kFailed), MessageButtons::kOk);
+        return false;
+    }
+    const std::uint32_t previous = link_.BaudRate();
+    SwitchToRetrievalRate();
+    bool ok = link_.Recorder().ReadData(range->start, range->end, file, dialog.crcCheck, true);
+    ok = file.Close() && ok;
+    RestoreRateAfterTransfer(previous, !ok || link_.Cancelled());
+    if (!ok) {
+        ui_.MessageBox(std::string(kFailed), MessageButtons::kOk);
+        return false;
+    }
+    ui_.MessageBox("Data saved in file:\r" + path.string(), MessageButtons::kOk);
+    return true;
+}
 
 }  // namespace hydrel::app

@@ -4,6 +4,7 @@
 // dialogs and the workflow dialogs. The desktop program implements it with windows, the
 // command-line tool with options and prompts, and the tests with a script.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,6 +57,9 @@ public:
     virtual bool EditStartWithRecorder(StartWithRecorderDialog& dialog) = 0;
     virtual bool EditSerialPort(SerialPortDialog& dialog) = 0;
     virtual bool EditSerialCtSensor(SerialCtSensorDialog& dialog) = 0;
+
+    // A note that does not wait for an answer (a recording that stopped by itself).
+    virtual void Notice(std::string_view /*text*/) {}
 };
 
 // Hints of "update all views": what changed.
@@ -77,6 +81,9 @@ public:
     virtual void ShowLowerPane(LowerPane pane) = 0;
     // Seconds of history the charts keep.
     virtual void SetChartTimeSpan(int /*seconds*/) {}
+    // A record of `identifier` arrived online; `views` are the record_routing.h bits of the
+    // views to refresh from the document's display records.
+    virtual void RecordArrived(std::uint8_t /*identifier*/, unsigned /*views*/) {}
 };
 
 }  // namespace hydrel::app

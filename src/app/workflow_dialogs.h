@@ -50,6 +50,8 @@ struct RecorderFileRow {
     std::string readOnly;
     std::string comment;
     double firstRecordTime = 0.0;
+    int fatIndex = -1;     // the file's entry in the recorder's table (0-30)
+    std::string dateText;  // the first record's time as shown, "N/A" or "not found"
 };
 
 // "Recorder Data Retrieval".
@@ -63,10 +65,16 @@ struct RetrievalDialog {
     double maxFileSizeMb = 1.38;
     // Dump: offset and amount in KB, the FAT included, the whole recorder, CRC checks.
     std::uint64_t dumpOffsetKb = 0;
-    std::uint64_t dumpAmountKb = 0;
+    std::uint64_t dumpAmountKb = 100;
     bool dumpIncludeFat = false;
     bool dumpAll = false;
     bool crcCheck = true;
+    // The recorder's capacity, free and used bytes after the last refresh; free -1 unknown.
+    std::int64_t capacityBytes = 0;
+    std::int64_t freeBytes = -1;
+    std::int64_t usedBytes = -1;
+    // The dump is offered (not for instruments that record to a memory card).
+    bool dumpAvailable = true;
     // What the person asked for when closing the dialog.
     enum class Action { kClose, kRefresh, kRetrieve, kDump } action = Action::kClose;
 };
@@ -83,6 +91,8 @@ struct DiskRecordingDialog {
     int onMaxSize = 0;    // 0 create new file, 1 stop recording
     bool append = false;
     bool fileMark = false;
+    // Closed with "Start" instead of OK: the recording begins at once.
+    bool start = false;
 };
 
 // "Start With Recorder": deployment name and comment of the recording.

@@ -13,6 +13,7 @@ namespace hydrel::cli {
 // The recorder and online commands.
 int FilesCommand(std::span<const std::string> args, Streams& io);
 int DownloadCommand(std::span<const std::string> args, Streams& io);
+int DumpCommand(std::span<const std::string> args, Streams& io);
 int EraseCommand(std::span<const std::string> args, Streams& io);
 int OnlineCommand(std::span<const std::string> args, Streams& io);
 // The deployment document's commands.
@@ -51,6 +52,7 @@ constexpr std::array kCommands{
     Command{"clock", "show the instrument clock, or set it and read it back", ClockCommand},
     Command{"files", "list the files on the instrument's recorder", FilesCommand},
     Command{"download", "download a recorder file to disk", DownloadCommand},
+    Command{"dump", "read a raw range of recorder memory to a file", DumpCommand},
     Command{"erase", "erase the instrument's recorder", EraseCommand},
     Command{"online", "collect data online, print and record it", OnlineCommand},
     Command{"firmware", "upgrade the instrument's firmware from a .bin file", FirmwareCommand},

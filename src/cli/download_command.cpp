@@ -7,9 +7,11 @@
 #include <ostream>
 #include <string>
 
+#include "app/retrieval_rules.h"
 #include "cli/instrument_session.h"
 #include "link/download_plan.h"
 #include "link/link_errors.h"
+#include "link/online_sd_card.h"
 #include "link/recorder.h"
 
 namespace hydrel::cli {
@@ -30,7 +32,9 @@ void PrintHelp(std::ostream& out) {
            "                  1024) as PATH_1, PATH_2, ...; parts of an earlier download to\n"
            "                  PATH are replaced or removed, when you agree (or with --yes)\n"
            "  --header-each   every part begins with the configuration records (else the first)\n"
-           "  --no-crc        do not check the blocks' CRC\n\n"
+           "  --no-crc        do not check the blocks' CRC\n"
+           "  --high-baud N   line speed of the transfer (115200 is the desktop program's\n"
+           "                  default), the old speed back afterwards, also after a failure\n\n"
            "Ctrl+C cancels the transfer (asked first when a terminal can answer; SIGTERM and\n"
            "SIGHUP cancel without a question) and brings the instrument out of it.\n\n"
         << kInstrumentOptionsHelp
@@ -62,6 +66,23 @@ bool MayReplace(InstrumentSession& session, const std::filesystem::path& path, b
     return false;
 }
 
+constexpr long kHighestBaud = 1250000;
+
+// The transfer's line speed; false when the instrument stays at its rate (a memory card
+// instrument transfers at the rate it has, and a refused change keeps it).
+bool SwitchRate(link::CTsComm& link, std::uint32_t baud) {
+    if (baud == 0 || baud == link.BaudRate() || link::IsSdCardInstrument(link.Conf())) return false;
+    return link.SetInstrumentBaudRate(baud, false);
+}
+
+// The old line speed back: asked at the rate in use, and after a failed transfer, when the
+// instrument has fallen back already, with the port at the old rate.
+void RestoreRate(link::CTsComm& link, std::uint32_t previous) {
+    if (link.SetInstrumentBaudRate(previous, false)) return;
+    link.ConfigurePort(previous);
+    link.SetInstrumentBaudRate(previous, false);
+}
+
 bool ParseCount(const std::string& text, std::uint64_t& value) {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
     try {
@@ -80,6 +101,7 @@ int DownloadCommand(std::span<const std::string> args, Streams& io) {
     std::uint64_t split = 0;
     bool headerEach = false;
     bool crc = true;
+    long highBaud = 0;  // the line speed of the connection
     InstrumentCommand command{"download", PrintHelp};
     command.parseArguments = [&](const std::vector<std::string>& rest) -> std::string {
         for (std::size_t i = 0; i < rest.size(); ++i) {
@@ -99,6 +121,9 @@ int DownloadCommand(std::span<const std::string> args, Streams& io) {
                 headerEach = true;
             } else if (a == "--no-crc") {
                 crc = false;
+            } else if (a == "--high-baud" && i + 1 < rest.size()) {
+                if (!ParseWhole(rest[++i], 1, kHighestBaud, highBaud))
+                    return "--high-baud needs a line speed";
             } else if (!index && (a == "0" || ParseCount(a, n))) {
                 index = a == "0" ? 0 : n;
             } else {
@@ -122,17 +147,32 @@ int DownloadCommand(std::span<const std::string> args, Streams& io) {
         std::error_code ec;
         if (std::filesystem::is_directory(path, ec)) {
             // A name from the instrument never leaves the chosen folder.
-            path /= link::SafeFileName(recorder.Slot(slot).name);
+            path /= app::RetrievalFileName(recorder.Slot(slot).name).name;
         }
         if (!MayReplace(session, path, split != 0, io)) return kExitFailure;
         // The question was asked here; the link need not ask again for the parts.
         link.SetShowErrors(false);
         recorder.SetTransferText("Downloading " + recorder.Slot(slot).name);
         const auto start = std::chrono::steady_clock::now();
+        const std::uint32_t previous = link.BaudRate();
+        const bool switched = SwitchRate(link, static_cast<std::uint32_t>(highBaud));
         const int files = recorder.DownloadFile(slot, split != 0, headerEach, split, path, crc);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (files < 0) return session.Fail(io);
+        if (switched) {
+            // The transfer's error is the one to report, not the rate change's.
+            const std::uint32_t code = link.ErrorCode();
+            const std::string text = link.ErrorText();
+            RestoreRate(link, previous);
+            link.SetError(code, text);
+        }
+        if (files < 0) {
+            const std::string report =
+                app::DownloadReport(files, link.Cancelled(), path, path, recorder.FailedReads(),
+                                    recorder.ChecksumFailures());
+            if (!report.empty()) io.err << kTool << link::DisplayText(report) << '\n';
+            return session.Fail(io);
+        }
         if (files == 0) {
             io.err << kTool << "File is empty!\n";
             return kExitFailure;
@@ -145,6 +185,14 @@ int DownloadCommand(std::span<const std::string> args, Streams& io) {
                << (split && files > 1 ? link::DownloadPartPath(path, 1).string() + " ..."
                                       : path.string())
                << '\n';
+        if (recorder.FailedReads() > 0 || recorder.ChecksumFailures() > 0) {
+            char warning[128];
+            std::snprintf(
+                warning, sizeof warning,
+                "Warning: Data re-read from instrument.\nRead retries: %d, CRC errors: %d",
+                recorder.FailedReads(), recorder.ChecksumFailures());
+            io.out << warning << '\n';
+        }
         return kExitOk;
     };
     return RunInstrumentCommand(command, args, io);

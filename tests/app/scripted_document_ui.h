@@ -64,6 +64,8 @@ public:
         return path;
     }
     const std::vector<FileDialogRequest>& FileRequests() const { return fileRequests_; }
+    void Notice(std::string_view text) override { notices.emplace_back(text); }
+    std::vector<std::string> notices;
 
     bool EditDeployment(DeploymentDialog& d) override { return deployment.Show(d); }
     bool Confirm(ConfirmDialog& d) override { return confirm.Show(d); }
@@ -98,6 +100,10 @@ public:
     void UpdateAllViews(ViewHint hint) override { hints.push_back(hint); }
     void ShowLowerPane(LowerPane pane) override { lowerPane = pane; }
     void SetChartTimeSpan(int seconds) override { timeSpan = seconds; }
+    void RecordArrived(std::uint8_t identifier, unsigned views) override {
+        records.emplace_back(identifier, views);
+    }
+    std::vector<std::pair<std::uint8_t, unsigned>> records;
 
     std::vector<ViewHint> hints;
     LowerPane lowerPane = LowerPane::kCharts;

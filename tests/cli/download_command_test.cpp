@@ -153,10 +153,31 @@ INSTANTIATE_TEST_SUITE_P(Signals, DownloadCancelledBySignal,
                              return std::string(param.param.name);
                          });
 
+TEST(DownloadCommand, RetrievalRateIsRestoredAfterwards) {
+    Folder folder;
+    const auto source = MakeDataFile(folder, 300);
+    SimulatedInstrument sim({"--recorder", source.string()});
+    ASSERT_FALSE(sim.Device().empty());
+    const auto target = folder.path / "fast.hyq";
+    const CliRun download = RunCli(
+        {"download", "0", "-o", target.string(), "--high-baud", "57600", "--port", sim.Device()});
+    ASSERT_EQ(download.exitCode, kExitOk) << download.err;
+    EXPECT_EQ(ReadFile(target).size(), ReadFile(source).size());
+    // Without a search the next command finds the instrument at 9600 Bd again.
+    const CliRun files = RunCli({"files", "--no-search", "--port", sim.Device()});
+    EXPECT_EQ(files.exitCode, kExitOk) << files.err;
+    // Into a folder the file is named after the recorder file, with the data extension.
+    const CliRun named =
+        RunCli({"download", "0", "-o", folder.path.string(), "--port", sim.Device()});
+    ASSERT_EQ(named.exitCode, kExitOk) << named.err;
+    EXPECT_TRUE(Has(named.out, ".hyq")) << named.out;
+}
+
 TEST(DownloadCommand, WrongUsageIsRefusedBeforeConnecting) {
     EXPECT_EQ(RunCli({"download", "--port", "/dev/null"}).exitCode, kExitUsage);
     EXPECT_EQ(RunCli({"download", "31", "-o", "x", "--port", "/dev/null"}).exitCode, kExitUsage);
     EXPECT_EQ(RunCli({"download", "1", "-o", "x", "--split", "none"}).exitCode, kExitUsage);
+    EXPECT_EQ(RunCli({"download", "1", "-o", "x", "--high-baud", "fast"}).exitCode, kExitUsage);
     EXPECT_EQ(RunCli({"download", "--help"}).exitCode, kExitOk);
 }
 
@@ -166,6 +187,39 @@ TEST(DownloadCommand, PartSizesAreWholeKilobytes) {
     EXPECT_EQ(odd.exitCode, kExitUsage);
     EXPECT_TRUE(Has(odd.err, "--split 1000000: parts are whole kilobytes")) << odd.err;
     EXPECT_TRUE(Has(odd.err, "999424")) << odd.err;
+}
+
+TEST(DumpCommand, ReadsTheRangeOfTheAddressRules) {
+    Folder folder;
+    const auto source = MakeDataFile(folder, 300);
+    SimulatedInstrument sim({"--recorder", source.string()});
+    ASSERT_FALSE(sim.Device().empty());
+    const auto target = folder.path / "Dump.hyq";
+    // 0x2A00 + 18 KiB = 0x7200, the recorder file's data after its first 0x200 bytes; the end
+    // is held to a whole kilobyte (0x7200 + 4 KiB rounds down to 0x8000).
+    const CliRun dump = RunCli(
+        {"dump", "-o", target.string(), "--offset", "18", "--amount", "4", "--port", sim.Device()});
+    ASSERT_EQ(dump.exitCode, kExitOk) << dump.err;
+    EXPECT_TRUE(Has(dump.out, "Data saved in file:\n" + target.string() + " (0x7200 to 0x8000)"))
+        << dump.out;
+    const auto copy = ReadFile(target);
+    const auto bytes = ReadFile(source);
+    ASSERT_EQ(copy.size(), 0x8000u - 0x7200u);
+    // The recorder file's data start at 0x7000 (its configuration is kept apart).
+    EXPECT_TRUE(std::equal(copy.begin(), copy.end(), bytes.begin() + kHead + 0x200));
+}
+
+TEST(DumpCommand, ARangeThatReadsNothingIsRefused) {
+    Folder folder;
+    SimulatedInstrument sim;
+    ASSERT_FALSE(sim.Device().empty());
+    const CliRun dump = RunCli({"dump", "-o", (folder.path / "d.hyq").string(), "--offset",
+                                "100000000", "--port", sim.Device()});
+    EXPECT_EQ(dump.exitCode, kExitFailure);
+    EXPECT_TRUE(Has(dump.err, "Unable to read data or\ncancelled by user.")) << dump.err;
+    EXPECT_EQ(RunCli({"dump", "--port", "/dev/null"}).exitCode, kExitUsage);
+    EXPECT_EQ(RunCli({"dump", "-o", "x", "--amount", "0"}).exitCode, kExitUsage);
+    EXPECT_EQ(RunCli({"dump", "--help"}).exitCode, kExitOk);
 }
 
 }  // namespace

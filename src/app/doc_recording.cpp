@@ -1,0 +1,232 @@
+// Disk recording of the online stream: the options, start and stop, the split at a limit, the
+// free-space guard and the status text.
+
+#include <climits>
+#include <cstdio>
+#include <mutex>
+
+#include "app/deploy_doc.h"
+#include "app/recording_rules.h"
+
+namespace hydrel::app {
+namespace {
+
+using link::MessageButtons;
+
+constexpr std::int64_t kKilobyte = 1024;
+constexpr std::int64_t kMegabyte = 1024 * 1024;
+constexpr const char* kBinaryExtension = ".hyq";
+
+// The free bytes of the file system that holds `folder`.
+std::optional<std::uint64_t> FileSystemFreeBytes(const std::filesystem::path& folder) {
+    std::error_code error;
+    const std::filesystem::space_info space = std::filesystem::space(folder, error);
+    if (error) return std::nullopt;
+    return space.available;
+}
+
+std::string Formatted(const char* format, const std::string& name, long long value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return "Recording to: " + name + text;
+}
+
+}  // namespace
+
+std::int64_t CDeployDoc::NowSeconds() const { return Now().ToTimeT().value_or(0); }
+
+void CDeployDoc::ApplyRecordingFormats() {
+    link::CRecording& recording = link_.Online().Recording();
+    recording.SetBinaryFormat(settings_.binaryFormat != 0);
+    recording.SetAsciiFormat(settings_.asciiFormat != 0);
+    recording.SetCloseAfterWrite(switches_.Has("fs"));
+    recording.SetBinaryExtension(kBinaryExtension);
+    recording.SetLocalClock([this] { return Now(); });
+}
+
+bool CDeployDoc::OnDiskRecordingOptions() {
+    bool start = false;
+    return EditRecordingOptions(start) && start && StartDiskRecording();
+}
+
+bool CDeployDoc::EditRecordingOptions(bool& start) {
+    DiskRecordingDialog dialog;
+    dialog.diskFile = settings_.diskFile;
+    dialog.binaryFormat = settings_.binaryFormat != 0;
+    dialog.asciiFormat = settings_.asciiFormat != 0;
+    dialog.autoName = settings_.autoName != 0;
+    dialog.maxSize = settings_.maxSize != 0;
+    dialog.maxLength = settings_.maxLength;
+    dialog.maxSizeUnit = settings_.maxSizeUnit;
+    dialog.onMaxSize = settings_.onMaxSize;
+    dialog.append = settings_.append != 0;
+    dialog.fileMark = settings_.fileMark != 0;
+    if (!ui_.EditDiskRecording(dialog)) return false;
+    // The dialog's rules: a limit rules out appending, a new file at the limit needs new names.
+    if (dialog.maxSize) {
+        dialog.append = false;
+        if (dialog.onMaxSize == 0) dialog.autoName = true;
+    }
+    if (!dialog.append) dialog.fileMark = false;
+    const std::optional<std::filesystem::path> base = RecordingBase(dialog.diskFile);
+    settings_.diskFile = base ? base->string() : std::string();
+    settings_.binaryFormat = dialog.binaryFormat ? 1 : 0;
+    settings_.asciiFormat = dialog.asciiFormat ? 1 : 0;
+    settings_.autoName = dialog.autoName ? 1 : 0;
+    settings_.maxSize = dialog.maxSize ? 1 : 0;
+    settings_.maxLength = std::max(dialog.maxLength, 1);
+    settings_.maxSizeUnit = std::clamp(dialog.maxSizeUnit, kSplitSamples, kSplitSeconds);
+    settings_.onMaxSize = dialog.onMaxSize == 0 ? 0 : 1;
+    settings_.append = dialog.append ? 1 : 0;
+    settings_.fileMark = dialog.fileMark ? 1 : 0;
+    ApplyRecordingFormats();
+    start = dialog.start;
+    return true;
+}
+
+bool CDeployDoc::StartDiskRecording() {
+    recordCounter_ = 0;
+    bool start = false;
+    if (!RecordingBase(settings_.diskFile)) EditRecordingOptions(start);
+    std::optional<std::filesystem::path> base = RecordingBase(settings_.diskFile);
+    if (!base) return false;
+    link::CRecording& recording = link_.Online().Recording();
+    ApplyRecordingFormats();
+    // Every file the recording would truncate is asked about, the ASCII file as well.
+    while (settings_.autoName == 0 && settings_.append == 0) {
+        std::optional<std::filesystem::path> existing;
+        std::error_code error;
+        for (const std::filesystem::path& file : recording.OutputFiles(base->string()))
+            if (!existing && std::filesystem::exists(file, error)) existing = file;
+        if (!existing ||
+            ui_.MessageBox(existing->string() + " already exists.\rDo you want to replace it?",
+                           MessageButtons::kYesNo) == link::MessageAnswer::kYes)
+            break;
+        if (!EditRecordingOptions(start)) return false;
+        base = RecordingBase(settings_.diskFile);
+        if (!base) return false;
+    }
+    const std::int64_t limit = SplitLimit(settings_.maxLength, settings_.maxSizeUnit);
+    splitLimit_ = static_cast<int>(std::min<std::int64_t>(limit, INT_MAX));
+    if (!OpenRecordingFiles()) {
+        const std::string reason = recording.StopReason();
+        ui_.MessageBox("Failed to start data recording!" + (reason.empty() ? "" : "\r" + reason),
+                       MessageButtons::kOk);
+        return false;
+    }
+    UpdateAllViews(ViewHint::kAll);
+    ShowRecordingStatus();
+    return true;
+}
+
+bool CDeployDoc::OpenRecordingFiles() {
+    const std::optional<std::filesystem::path> base = RecordingBase(settings_.diskFile);
+    if (!base) return false;
+    link::CRecording& recording = link_.Online().Recording();
+    const auto taken = [&recording](const std::string& stem) {
+        std::error_code error;
+        for (const std::filesystem::path& file : recording.OutputFiles(stem))
+            if (std::filesystem::exists(file, error)) return true;
+        return false;
+    };
+    const bool append = settings_.append != 0;
+    // Appending continues the same file; only new names must not meet an earlier file.
+    const std::string stem = RecordingStem(*base, settings_.autoName != 0, Now(),
+                                           append ? [](const std::string&) { return false; }
+                                                  : std::function<bool(const std::string&)>(taken));
+    if (!recording.StartRecording(stem, false, append, settings_.fileMark != 0)) return false;
+    recordingStart_ = 0;
+    diskRecording_ = true;
+    return true;
+}
+
+void CDeployDoc::StopDiskRecording() {
+    link_.Online().Recording().StopRecording();
+    diskRecording_ = false;
+    ui_.SetStatusPane(kPaneMessage, "", PaneColours::kNormal);
+    UpdateAllViews(ViewHint::kAll);
+}
+
+void CDeployDoc::StopRecordingBecause(const std::string& reason) {
+    link_.Online().Recording().StopRecording();
+    diskRecording_ = false;
+    splitPending_ = false;
+    ui_.SetStatusPane(kPaneMessage, reason, PaneColours::kLinkError);
+    ui_.Notice(reason);
+    UpdateAllViews(ViewHint::kAll);
+}
+
+void CDeployDoc::SplitRecording() {
+    // The old file is closed and the next opened under the record lock, so the acquisition
+    // thread writes every block to one or the other: no gap in the stream.
+    std::lock_guard lock(link_.RecordLock());
+    link_.Online().Recording().StopRecording();
+    diskRecording_ = false;
+    splitPending_ = true;
+    settings_.autoName = 1;
+    recordCounter_ = 0;
+    if (!OpenRecordingFiles()) {
+        const std::string reason = link_.Online().Recording().StopReason();
+        StopRecordingBecause("Recording stopped: the next file could not be created." +
+                             (reason.empty() ? "" : " " + reason));
+    }
+}
+
+void CDeployDoc::CheckDiskRecording() {
+    if (!diskRecording_) return;
+    link::CRecording& recording = link_.Online().Recording();
+    if (!recording.RecordingOn()) {
+        // The link stopped by itself: a write failed.
+        const std::string reason = recording.StopReason();
+        StopRecordingBecause("Recording stopped: " + (reason.empty() ? "write error" : reason));
+        return;
+    }
+    const std::int64_t now = NowSeconds();
+    if (recordingStart_ == 0) {
+        recordingStart_ = now;
+        lastFreeSpaceCheck_ = now;
+    }
+    if (settings_.maxSize != 0) {
+        bool reached = false;
+        if (settings_.maxSizeUnit == kSplitSamples) {
+            ++recordCounter_;
+            reached = recordCounter_ >= splitLimit_;
+        } else {
+            reached = TimeLimitReached(now - recordingStart_, splitLimit_,
+                                       plan_.Get(plan::kMeasurementInterval), plan_.Type());
+        }
+        if (reached && settings_.onMaxSize == 0) {
+            SplitRecording();
+        } else if (reached) {
+            StopRecordingBecause("Recording stopped: the maximum file size was reached.");
+            return;
+        }
+    }
+    if (diskRecording_ && now - lastFreeSpaceCheck_ >= kFreeSpaceCheckSeconds) {
+        lastFreeSpaceCheck_ = now;
+        // The file system that holds the recording, not the current directory's.
+        const std::filesystem::path folder =
+            std::filesystem::path(recording.CurrentFileName()).parent_path();
+        const std::optional<std::uint64_t> free =
+            freeSpace_ ? freeSpace_(folder) : FileSystemFreeBytes(folder);
+        if (free && *free < kLeastFreeBytes)
+            StopRecordingBecause("Recording stopped: less than 5 MB free on the recording disk.");
+    }
+}
+
+std::string CDeployDoc::RecordingStatusText() const {
+    if (!diskRecording_) return {};
+    link::CRecording& recording = const_cast<link::CTsComm&>(link_).Online().Recording();
+    const std::int64_t bytes = recording.BytesWritten();
+    const std::string name = recording.CurrentFileName();
+    if (bytes / kKilobyte > kKilobyte)
+        return Formatted(" [%lld MB]", name, static_cast<long long>(bytes / kMegabyte));
+    return Formatted(" [%lld kB]", name, static_cast<long long>(bytes / kKilobyte));
+}
+
+void CDeployDoc::ShowRecordingStatus() {
+    if (!diskRecording_) return;
+    ui_.SetStatusPane(kPaneMessage, RecordingStatusText(), PaneColours::kRecording);
+}
+
+}  // namespace hydrel::app
