@@ -18,6 +18,9 @@ struct CalibrationBench {
     double degreesPerSecond = 12.0;  // one turn in 30 s
     double depth = 0.0;              // dbar above the sensor; 0 in air
     double waterTemperature = 20.0;  // degrees C
+    // Sensor records of the sensors-only mode come this often (the instrument's 250 ms; tests
+    // turn faster).
+    std::int64_t sensorIntervalMs = 250;
 };
 
 // Head words at which the bench's pressure and temperature read true. The head the bench

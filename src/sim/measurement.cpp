@@ -163,6 +163,8 @@ std::int64_t Measurement::NextDueMs() const {
 void Measurement::UseBench(const CalibrationBench& bench, const config::HeadRecord& head) {
     bench_ = bench;
     benchHead_ = head;
+    if (kind_ == StartKind::SensorsOnly)
+        intervalMs_ = std::max<std::int64_t>(1, bench.sensorIntervalMs);
 }
 
 Measurement::Record Measurement::Make(const PendingRecord& pending, std::int64_t atMs,
