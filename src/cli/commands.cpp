@@ -27,6 +27,7 @@ int PortsCommand(std::span<const std::string> args, Streams& io);
 int ImmImpedanceCommand(std::span<const std::string> args, Streams& io);
 int TerminalCommand(std::span<const std::string> args, Streams& io);
 int CtSensorCommand(std::span<const std::string> args, Streams& io);
+int CalibrateCommand(std::span<const std::string> args, Streams& io);
 
 namespace {
 
@@ -61,6 +62,8 @@ constexpr std::array kCommands{
     Command{"imm-impedance", "measure the inductive coupler's impedance", ImmImpedanceCommand},
     Command{"terminal", "a raw terminal on the instrument's port", TerminalCommand},
     Command{"ct-sensor", "set up a serial CT sensor and show its values", CtSensorCommand},
+    Command{"calibrate", "compass, magnetometer and temperature calibration on deck",
+            CalibrateCommand},
 };
 
 // Width of the command-name column of the usage text: the longest name plus a gap.

@@ -148,6 +148,8 @@ public:
     bool ReadProdConfig();
     bool ReadHeadConfig(bool verify);
     bool ReadExtHeadConfig();
+    // Sends the head record of `file`, or the set's own head record when `file` is empty, and
+    // reads it back.
     bool WriteHeadConfig(const std::filesystem::path& file, bool followUp);
     // What WriteHeadConfig runs after a verified write when asked to (none in this edition).
     void SetHeadFollowUp(std::function<void()> action) { headFollowUp_ = std::move(action); }
@@ -185,6 +187,9 @@ protected:
     virtual void PrepareRecordObjects() { online_.PrepareRecordObjects(); }
 
 private:
+    // Takes the head record (and its extension) of a head file into the set; false with the
+    // error set for a missing, short or corrupt file.
+    bool LoadHeadFile(const std::filesystem::path& file, bool probeHead);
     // One attempt of SendCommand's send step.
     bool TransmitCommand(const std::uint8_t* command, std::size_t length);
     bool ReceiveReply(std::uint32_t timeoutMs, std::size_t replyLength, bool* repeat);

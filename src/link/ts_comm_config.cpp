@@ -349,57 +349,61 @@ bool CTsComm::WriteConfig() {
     return ok;
 }
 
+bool CTsComm::LoadHeadFile(const std::filesystem::path& file, bool probeHead) {
+    std::ifstream in(file, std::ios::binary);
+    std::error_code error;
+    if (!in || !std::filesystem::is_regular_file(file, error)) {
+        SetError(kErrFileNotFound,
+                 CommandFailedText(kTagWriteHeadConfig,
+                                   "\r\r" + file.string() + ErrorReason(kErrFileNotFound)));
+        return false;
+    }
+    const std::uintmax_t length = std::filesystem::file_size(file, error);
+    if (error || (length != kHeadFileBytes && length != kHeadFileWithExtraBytes &&
+                  length != kHeadFileWithExtBytes)) {
+        SetError(kErrCorruptedFile,
+                 CommandFailedText(kTagWriteHeadConfigLength, ErrorReason(kErrCorruptedFile)));
+        return false;
+    }
+    HeadRecord head{};
+    if (!in.read(reinterpret_cast<char*>(head.data()), head.size())) {
+        SetError(kErrCorruptedFile,
+                 CommandFailedText(kTagWriteHeadConfigShort, ErrorReason(kErrCorruptedFile)));
+        return false;
+    }
+    const bool extension = (ReadU16(head.data() + head::kConfigWord) & head::kHasExtension) != 0;
+    HeadExtRecord ext{};
+    const bool withExt = length == kHeadFileWithExtBytes && extension && !probeHead;
+    if (withExt && !in.read(reinterpret_cast<char*>(ext.data()), ext.size())) {
+        SetError(kErrCorruptedFile,
+                 CommandFailedText(kTagWriteHeadConfigShort, ErrorReason(kErrCorruptedFile)));
+        return false;
+    }
+    // Files of the head record alone carry no trusted checksum: it is made anew below.
+    if (length != kHeadFileWithExtBytes) conf_.SetVerifyChecksums(false);
+    const bool headTaken = conf_.LoadHead(head);
+    const bool extTaken = !withExt || (headTaken && conf_.LoadHeadExt(ext));
+    conf_.SetVerifyChecksums(true);
+    if (!headTaken) {
+        SetError(kErrCorruptedFile,
+                 CommandFailedText(kTagWriteHeadConfigHead, ErrorReason(kErrCorruptedFile)));
+        return false;
+    }
+    if (!extTaken) {
+        SetError(kErrCorruptedFile,
+                 CommandFailedText(kTagWriteHeadConfigExt, ErrorReason(kErrCorruptedFile)));
+        return false;
+    }
+    return true;
+}
+
 bool CTsComm::WriteHeadConfig(const std::filesystem::path& file, bool followUp) {
     ClearError();
     const bool ok = [&] {
         if (!ModeAllowed({kModeCommand}, kErrNotCommandMode, kTagWriteHeadConfig)) return false;
         const bool probeHead = type_ == InstrumentType::Microla;
-        std::ifstream in(file, std::ios::binary);
-        std::error_code error;
-        if (!in || !std::filesystem::is_regular_file(file, error)) {
-            SetError(kErrFileNotFound,
-                     CommandFailedText(kTagWriteHeadConfig,
-                                       "\r\r" + file.string() + ErrorReason(kErrFileNotFound)));
-            return false;
-        }
-        const std::uintmax_t length = std::filesystem::file_size(file, error);
-        if (error || (length != kHeadFileBytes && length != kHeadFileWithExtraBytes &&
-                      length != kHeadFileWithExtBytes)) {
-            SetError(kErrCorruptedFile,
-                     CommandFailedText(kTagWriteHeadConfigLength, ErrorReason(kErrCorruptedFile)));
-            return false;
-        }
-        HeadRecord head{};
-        if (!in.read(reinterpret_cast<char*>(head.data()), head.size())) {
-            SetError(kErrCorruptedFile,
-                     CommandFailedText(kTagWriteHeadConfigShort, ErrorReason(kErrCorruptedFile)));
-            return false;
-        }
-        const bool extension =
-            (ReadU16(head.data() + head::kConfigWord) & head::kHasExtension) != 0;
-        HeadExtRecord ext{};
-        const bool withExt = length == kHeadFileWithExtBytes && extension && !probeHead;
-        if (withExt && !in.read(reinterpret_cast<char*>(ext.data()), ext.size())) {
-            SetError(kErrCorruptedFile,
-                     CommandFailedText(kTagWriteHeadConfigShort, ErrorReason(kErrCorruptedFile)));
-            return false;
-        }
-        // Files of the head record alone carry no trusted checksum: it is made anew below.
-        if (length != kHeadFileWithExtBytes) conf_.SetVerifyChecksums(false);
-        const bool headTaken = conf_.LoadHead(head);
-        const bool extTaken = !withExt || (headTaken && conf_.LoadHeadExt(ext));
-        conf_.SetVerifyChecksums(true);
-        if (!headTaken) {
-            SetError(kErrCorruptedFile,
-                     CommandFailedText(kTagWriteHeadConfigHead, ErrorReason(kErrCorruptedFile)));
-            return false;
-        }
-        if (!extTaken) {
-            SetError(kErrCorruptedFile,
-                     CommandFailedText(kTagWriteHeadConfigExt, ErrorReason(kErrCorruptedFile)));
-            return false;
-        }
-
+        // Without a file the set's own head record is sent, as a calibration changed it.
+        if (!file.empty() && !LoadHeadFile(file, probeHead)) return false;
         conf_.UpdateChecksum(CTsConf::Record::Head);
         std::vector<std::uint8_t> command{'H', probeHead ? std::uint8_t{'P'} : std::uint8_t{'C'}};
         command.insert(command.end(), conf_.Head().begin(), conf_.Head().end());

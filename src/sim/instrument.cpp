@@ -523,6 +523,7 @@ void Instrument::StartMeasurement(const Command& c, StartKind kind) {
         if (const auto delay = DeploymentStartDelayMs()) first = now + *delay;
     }
     measurement_.emplace(kind, conf_, now, first, options_.seed + measurementRuns_++);
+    if (options_.bench) measurement_->UseBench(*options_.bench, conf_.Head());
     mode_ = Mode::kMeasurement;
     suspended_ = false;
     confError_ = 0;

@@ -69,6 +69,7 @@ CTsConf BuildInstrumentConfig(const InstrumentOptions& options, double deploymen
     conf.SetType(InstrumentType::Hydrel);
     conf.SetHeadDefaults(options.headSerial, options.frequencyKhz, options.beams);
     FitHeadSensors(options, conf.Head());
+    if (options.bench) FitBenchHead(conf.Head());
     conf.UpdateChecksum(CTsConf::Record::Head);
     conf.SetUserDefaults(InstrumentType::Hydrel, deploymentDate);
     conf.UpdateChecksum(CTsConf::Record::User);

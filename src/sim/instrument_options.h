@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/system_time.h"
+#include "sim/calibration_bench.h"
 
 namespace hydrel::sim {
 
@@ -50,6 +51,10 @@ struct InstrumentOptions {
 
     // Coupler impedances returned by successive "CT" requests (open, then closed coupler).
     std::vector<std::int16_t> couplerImpedances{120, 1500};
+
+    // On deck for the field calibrations: a rotated magnetometer, pressure and temperature
+    // that follow the head's calibration words.
+    std::optional<CalibrationBench> bench;
 
     // Seed of the simulated measurements.
     std::uint64_t seed = 1;

@@ -14,6 +14,8 @@ using namespace config;
 constexpr std::int64_t kFourHzIntervalMs = 250;
 // Sensors-only mode sends its sensor record four times a second for the compass displays.
 constexpr std::int64_t kSensorIntervalMs = 250;
+// Noise channels of the bench's magnetometer, apart from those of the synthesised values.
+constexpr std::uint64_t kBenchNoiseChannel = 40;
 // A probe check profile is sent every second.
 constexpr std::int64_t kProbeIntervalMs = 1000;
 constexpr int kProbeSamples = 128;
@@ -158,12 +160,26 @@ std::int64_t Measurement::NextDueMs() const {
     return next;
 }
 
+void Measurement::UseBench(const CalibrationBench& bench, const config::HeadRecord& head) {
+    bench_ = bench;
+    benchHead_ = head;
+    if (kind_ == StartKind::SensorsOnly)
+        intervalMs_ = std::max<std::int64_t>(1, bench.sensorIntervalMs);
+}
+
 Measurement::Record Measurement::Make(const PendingRecord& pending, std::int64_t atMs,
                                       const ClockAt& clockAt) {
     const std::uint64_t index = sampleIndex_++;
     const double seconds = static_cast<double>(atMs - startMs_) / 1000.0;
     const ClockBytes clock = EncodeClock(clockAt(atMs));
-    const SensorValues sensors = synth_.Sensors(index, seconds);
+    SensorValues sensors = synth_.Sensors(index, seconds);
+    if (bench_) {
+        ApplyBench(*bench_, benchHead_, seconds,
+                   {synth_.Uniform(index, kBenchNoiseChannel),
+                    synth_.Uniform(index, kBenchNoiseChannel + 1),
+                    synth_.Uniform(index, kBenchNoiseChannel + 2)},
+                   sensors);
+    }
     switch (pending.what) {
         case Pending::Sensor:
             return EncodeSensor(sensors);

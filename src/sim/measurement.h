@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "config/ts_conf.h"
+#include "sim/calibration_bench.h"
 #include "sim/sample_synth.h"
 
 namespace hydrel::sim {
@@ -50,6 +51,9 @@ public:
     // Time of the next record, for a caller that sleeps until then.
     std::int64_t NextDueMs() const;
 
+    // Sensor values from the calibration bench, through the calibration words of `head`.
+    void UseBench(const CalibrationBench& bench, const config::HeadRecord& head);
+
     // Measurement interval of the run in milliseconds.
     std::int64_t IntervalMs() const { return intervalMs_; }
 
@@ -83,6 +87,8 @@ private:
     std::uint16_t averageSeconds_ = 1;
     std::uint64_t sampleIndex_ = 0;
     SampleSynth synth_;
+    std::optional<CalibrationBench> bench_;
+    config::HeadRecord benchHead_{};
     std::multimap<std::int64_t, PendingRecord> pending_;
 };
 

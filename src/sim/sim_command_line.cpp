@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstdio>
 #include <limits>
+#include <span>
+#include <string_view>
 
 #include "data/instrument_protocol.h"
 
@@ -98,6 +100,62 @@ bool IsCommandCode(const std::string& text) {
 bool IsInstrumentRate(std::uint32_t rate) {
     const auto code = protocol::BaudCodeForRate(rate);
     return protocol::RateForBaudCode(code[0], code[1]) == rate;
+}
+
+// Comma-separated decimal numbers ("." as decimal point), each within [lowest, highest].
+bool ParseDecimals(Parser& p, const std::string& option, std::span<double> out, double lowest,
+                   double highest) {
+    std::string text;
+    if (!p.Value(option, text)) return false;
+    const char* at = text.data();
+    const char* end = text.data() + text.size();
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const auto [next, ec] = std::from_chars(at, end, out[i]);
+        const bool last = i + 1 == out.size();
+        if (ec != std::errc() || !(out[i] >= lowest && out[i] <= highest) ||
+            (last ? next != end : (next == end || *next != ','))) {
+            return p.Fail(option + ": give " + std::to_string(out.size()) +
+                          " comma-separated numbers from " + std::to_string(lowest) + " to " +
+                          std::to_string(highest));
+        }
+        at = next + 1;
+    }
+    return true;
+}
+
+// The calibration bench: any of its options puts the instrument on deck.
+bool ParseBenchOption(Parser& p, const std::string& option, SimCommandLine& out, bool& known) {
+    static constexpr std::string_view kBenchOptions[] = {
+        "--bench",     "--hard-iron", "--soft-iron", "--upside-down",       "--tilt",
+        "--mag-noise", "--turn-rate", "--depth",     "--water-temperature", "--sensor-interval"};
+    known = std::find(std::begin(kBenchOptions), std::end(kBenchOptions), option) !=
+            std::end(kBenchOptions);
+    if (!known) return true;
+    constexpr double kMaxCounts = 20000.0;
+    CalibrationBench& b =
+        out.instrument.bench ? *out.instrument.bench : out.instrument.bench.emplace();
+    MagnetometerSetup& m = b.magnetometer;
+    if (option == "--bench") return true;
+    if (option == "--hard-iron")
+        return ParseDecimals(p, option, m.hardIron, -kMaxCounts, kMaxCounts);
+    if (option == "--soft-iron") return ParseDecimals(p, option, m.softIron, -2.0, 2.0);
+    if (option == "--upside-down") return m.zDown = true, true;
+    if (option == "--tilt") {
+        double tilt[2] = {};
+        if (!ParseDecimals(p, option, tilt, -45.0, 45.0)) return false;
+        m.pitch = tilt[0];
+        m.roll = tilt[1];
+        return true;
+    }
+    if (option == "--mag-noise")
+        return ParseDecimals(p, option, std::span(&m.noise, 1), 0.0, 1000.0);
+    if (option == "--turn-rate")
+        return ParseDecimals(p, option, std::span(&b.degreesPerSecond, 1), -360.0, 360.0);
+    if (option == "--depth") return ParseDecimals(p, option, std::span(&b.depth, 1), 0.0, 6000.0);
+    if (option == "--water-temperature")
+        return ParseDecimals(p, option, std::span(&b.waterTemperature, 1), -5.0, 40.0);
+    if (option == "--sensor-interval") return p.Number(option, b.sensorIntervalMs, 1, 1000);
+    return true;
 }
 
 bool ParseInstrumentOption(Parser& p, const std::string& option, SimCommandLine& out) {
@@ -252,6 +310,7 @@ bool ParseServe(Parser& p, SimCommandLine& out) {
             bool known = false;
             if (!ParseCtSensorOption(p, option, out, known)) return false;
             if (!known && !ParseFaultOption(p, option, out, known)) return false;
+            if (!known && !ParseBenchOption(p, option, out, known)) return false;
             if (!known && !ParseInstrumentOption(p, option, out)) return false;
         }
     }
@@ -401,6 +460,19 @@ Instrument:
   --measuring           start in a recorder deployment
   --boot-loader         start in the boot loader, as an upgrade that did not finish leaves it
   --seed S              seed of the simulated measurements (1)
+
+Calibration bench (any of these puts the instrument on deck for its field calibrations):
+  --bench               on deck: the magnetometer turns about the Z axis, pressure and
+                        temperature read with errors that the head's calibration words set
+  --hard-iron X,Y,Z     hard-iron offset of the magnetometer in counts (0,0,0)
+  --soft-iron A,...     soft-iron matrix, nine numbers row by row (the identity)
+  --tilt PITCH,ROLL     constant tilt in degrees while turning (0,0)
+  --upside-down         turning with the Z axis pointing down
+  --mag-noise N         magnetometer noise in counts (0)
+  --turn-rate DEG/S     degrees per second of the turn (12)
+  --depth DBAR          water above the pressure sensor (0: in air)
+  --water-temperature C temperature of the water (20)
+  --sensor-interval MS  sensor records of the compass mode every MS milliseconds (250)
 
 Faults:
   --corrupt-block N[:TIMES]
