@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # From a fresh Debian 12 machine to the running program: installs the tools, builds a
-# release and starts it. Without arguments it plans a small demo deployment, then talks to the
-# simulated instrument (status, recorder files, a download and its conversion); with arguments
-# it runs hydrel-cli with them (for example: scripts/run.sh plan --help).
+# release and starts it. Without arguments it opens the desktop program on the simulated
+# instrument (hydrel --simulate); without a display it says so and shows the hydrel-cli demo
+# instead: a small planned deployment, then the simulated instrument's status, recorder files,
+# a download and its conversion. With arguments it runs hydrel-cli with them (for example:
+# scripts/run.sh plan --help).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -11,6 +13,19 @@ cli=$(pwd)/build/release/src/cli/hydrel-cli
 if [ $# -gt 0 ]; then
   exec "$cli" "$@"
 fi
+
+desktop=$(pwd)/build/release/src/ui/hydrel
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x "$desktop" ]; then
+  echo "== hydrel --simulate   (the port \"Simulated instrument\" is selected: Communication > Connect)"
+  exec "$desktop" --simulate
+fi
+if [ -x "$desktop" ]; then
+  echo "No display is available (neither DISPLAY nor WAYLAND_DISPLAY is set), so the desktop"
+  echo "program cannot open; showing the hydrel-cli demo instead."
+else
+  echo "The desktop program was not built (Qt 6 missing?); showing the hydrel-cli demo instead."
+fi
+echo
 
 # The demo plan lives in the build tree, which belongs to this user alone.
 mkdir -p build/demo

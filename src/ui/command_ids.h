@@ -1,73 +1,76 @@
 #pragma once
-// Command numbers of the menus, the toolbar and the chart context menu. They key the actions
-// and the document's enabling function, so they stay the numbers the program has always used.
+// Command numbers of the menus, the toolbar and the chart context menu. The document's
+// commands are the document's own numbers (its enabling function and its posted commands use
+// them); the window adds the commands only a window has.
+
+#include "app/command_ids.h"
 
 namespace hydrel::ui::cmd {
 
 // File
-inline constexpr int kFileNew = 57600;
-inline constexpr int kFileOpen = 57601;
-inline constexpr int kFileSave = 57603;
-inline constexpr int kFileSaveAs = 57604;
+inline constexpr int kFileNew = app::command::kFileNew;
+inline constexpr int kFileOpen = app::command::kFileOpen;
+inline constexpr int kFileSave = app::command::kFileSave;
+inline constexpr int kFileSaveAs = app::command::kFileSaveAs;
 inline constexpr int kFilePrintSetup = 57606;
 inline constexpr int kFilePrint = 57607;
 inline constexpr int kFilePrintPreview = 57609;
 inline constexpr int kFileMruFirst = 57616;
 inline constexpr int kAppExit = 57665;
 // Communication
-inline constexpr int kSerialPort = 32771;
-inline constexpr int kTerminal = 32772;
-inline constexpr int kConnect = 32915;
+inline constexpr int kSerialPort = app::command::kSerialPort;
+inline constexpr int kTerminal = app::command::kTerminalEmulator;
+inline constexpr int kConnect = app::command::kConnect;
 inline constexpr int kModem = 32848;
 inline constexpr int kDialModem = 32849;
 inline constexpr int kHangUp = 32850;
 // Deployment
-inline constexpr int kPlanningUseExisting = 32831;
-inline constexpr int kPlanningLoadFromFile = 32828;
-inline constexpr int kPlanningLoadFromInstrument = 32830;
-inline constexpr int kStartRecorderDeployment = 32774;
-inline constexpr int kStopRecorderDeployment = 32804;
-inline constexpr int kViewLog = 32843;
-inline constexpr int kDataRetrieval = 32775;
-inline constexpr int kDataConversion = 32776;
-inline constexpr int kEraseRecorder = 32777;
+inline constexpr int kPlanningUseExisting = app::command::kUseExisting;
+inline constexpr int kPlanningLoadFromFile = app::command::kLoadFromFile;
+inline constexpr int kPlanningLoadFromInstrument = app::command::kLoadFromInstrument;
+inline constexpr int kStartRecorderDeployment = app::command::kStartRecorderDeployment;
+inline constexpr int kStopRecorderDeployment = app::command::kStopRecorderDeployment;
+inline constexpr int kViewLog = app::command::kViewLog;
+inline constexpr int kDataRetrieval = app::command::kRecorderDataRetrieval;
+inline constexpr int kDataConversion = app::command::kDataConversion;
+inline constexpr int kEraseRecorder = app::command::kEraseRecorder;
 // View
 inline constexpr int kViewToolbar = 59392;
 inline constexpr int kViewStatusBar = 59393;
-inline constexpr int kFormat = 32870;
-inline constexpr int kColorBlue = 32945;
-inline constexpr int kColorGray = 32946;
-inline constexpr int kColorWhite = 32947;
-inline constexpr int kColorBlack = 32948;
-inline constexpr int kAnalogInputs = 32939;
+inline constexpr int kFormat = app::command::kFormat;
+inline constexpr int kColorBlue = app::command::kColorBlue;
+inline constexpr int kColorGray = app::command::kColorGray;
+inline constexpr int kColorWhite = app::command::kColorWhite;
+inline constexpr int kColorBlack = app::command::kColorBlack;
+inline constexpr int kAnalogInputs = app::command::kAnalogInputs;
 inline constexpr int kLargeButtons = 32800;
 // Configuration
-inline constexpr int kFirmwareUpgrade = 32778;
+inline constexpr int kFirmwareUpgrade = app::command::kFirmwareUpgrade;
 inline constexpr int kLoggerFirmwareUpgrade = 32970;
-inline constexpr int kSensorHead = 32779;
-inline constexpr int kSerialCtSensor = 32900;
+inline constexpr int kSensorHead = app::command::kSensorHead;
+inline constexpr int kSerialCtSensor = app::command::kSerialCtSensor;
 inline constexpr int kReset = 33026;
 // Online
-inline constexpr int kStartDataCollection = 32780;
-inline constexpr int kStartWithRecorder = 32806;
-inline constexpr int kStartRangeCheck = 32838;
-inline constexpr int kStartTest = 32889;
-inline constexpr int kStopDataCollection = 32781;
-inline constexpr int kDiskRecording = 32782;
-inline constexpr int kStartDiskRecording = 32783;
-inline constexpr int kStopDiskRecording = 32784;
-inline constexpr int kSetClock = 32808;
-inline constexpr int kSetPressureOffset = 32875;
-inline constexpr int kMagnetometerCalibration = 32898;
-inline constexpr int kCompassCalibration = 32897;
-inline constexpr int kTemperatureCalibration = 32899;
+inline constexpr int kStartDataCollection = app::command::kStartDataCollection;
+inline constexpr int kStartWithRecorder = app::command::kStartWithRecorder;
+inline constexpr int kStartRangeCheck = app::command::kStartRangeCheck;
+inline constexpr int kStartTest = app::command::kStartTest;
+inline constexpr int kStopDataCollection = app::command::kStopDataCollection;
+inline constexpr int kDiskRecording = app::command::kDiskRecording;
+inline constexpr int kStartDiskRecording = app::command::kStartDiskRecording;
+inline constexpr int kStopDiskRecording = app::command::kStopDiskRecording;
+inline constexpr int kSetClock = app::command::kSetClock;
+inline constexpr int kSetPressureOffset = app::command::kSetPressureOffset;
+inline constexpr int kMagnetometerCalibration = app::command::kMagnetometerCalibration;
+inline constexpr int kCompassCalibration = app::command::kCompassCalibration;
+inline constexpr int kTemperatureCalibration = app::command::kTemperatureCalibration;
 // Help
-inline constexpr int kHelpTopics = 57667;
-inline constexpr int kQuickGuide = 32881;
-inline constexpr int kSupportAndManuals = 33013;
-inline constexpr int kReleaseNotes = 32969;
-inline constexpr int kWebPage = 32896;
-inline constexpr int kAbout = 57664;
+inline constexpr int kHelpTopics = app::command::kHelpTopics;
+inline constexpr int kQuickGuide = app::command::kQuickGuide;
+inline constexpr int kSupportAndManuals = app::command::kSupportAndManuals;
+inline constexpr int kReleaseNotes = app::command::kReleaseNotes;
+inline constexpr int kWebPage = app::command::kWebPage;
+inline constexpr int kAbout = app::command::kAbout;
 inline constexpr int kContextHelp = 57666;
 // Toolbar button removed at start-up (the wave display).
 inline constexpr int kWaveDisplay = 32980;

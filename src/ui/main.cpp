@@ -1,19 +1,24 @@
 // hydrel: the desktop program of the Hydrel current meter.
 //
-//   hydrel [switches] [--simulate] [--screenshot FILE.png] [--color-scheme 0-3] [--demo]
+//   hydrel [switches] [file.dep] [--simulate] [--screenshot FILE.png] [--color-scheme 0-3] [--demo]
 //
 // --simulate selects the port "Simulated instrument"; --screenshot draws the window into a
 // picture and ends (for the documentation), --demo feeds it a run of simulated records first.
 
 #include <QCommandLineParser>
-#include <QSettings>
 #include <QTimer>
+#include <string>
+#include <vector>
 
+#include "app/document_settings.h"
 #include "ui/application.h"
 #include "ui/demo_feed.h"
+#include "ui/document_window.h"
 #include "ui/frame_settings.h"
 #include "ui/frame_switches.h"
 #include "ui/main_frame.h"
+#include "ui/qt_settings_store.h"
+#include "ui/settings_index.h"
 #include "ui/simulated_instrument.h"
 
 using namespace hydrel::ui;
@@ -36,8 +41,9 @@ int main(int argc, char** argv) {
                                   QStringLiteral("Show a run of simulated records."));
     parser.addOptions({simulate, screenshot, scheme, demo});
     // The service switches ("/x", "-mag", ...) are the program's own; the parser leaves them.
-    QStringList arguments = QApplication::arguments();
+    const QStringList arguments = QApplication::arguments();
     QStringList known = {arguments.value(0)};
+    std::vector<std::string> switches;
     for (int i = 1; i < arguments.size(); ++i) {
         const QString& a = arguments[i];
         if (a.startsWith(QLatin1String("--"))) {
@@ -46,29 +52,45 @@ int main(int argc, char** argv) {
                 i + 1 < arguments.size()) {
                 known << arguments[++i];
             }
+        } else {
+            switches.push_back(a.toStdString());
         }
     }
     parser.process(known);
+    hydrel::app::CCmdLineInfo commandLine;
+    commandLine.Parse(switches);
 
-    QSettings store;
-    FrameSettings settings = LoadFrameSettings(store);
-    if (parser.isSet(simulate)) {
-        settings.comm.type = CommType::kSerial;
-        settings.comm.serial.portName = std::string(kSimulatedPortName);
-    }
+    const SettingsIndex index;
+    QtSettingsStore store;
+    FrameSettings settings = LoadFrameSettings(store.File());
+    // A one-off run (a picture for the documentation) leaves the settings as they are.
     const bool oneRun = parser.isSet(screenshot) || parser.isSet(scheme);
+    hydrel::app::MemorySettingsStore scratch;
     if (parser.isSet(scheme)) {
         settings.colorScheme = ColorSchemeFromNumber(parser.value(scheme).toInt());
     }
 
     CMainFrame frame(ParseFrameSwitches(arguments), settings);
+    DocumentWindow::Options options;
+    options.store = oneRun ? static_cast<hydrel::app::SettingsStore*>(&scratch) : &store;
+    options.settingsIndex = index.Value();
+    options.switches = commandLine;
+    options.simulate = parser.isSet(simulate);
+    DocumentWindow window(frame, std::move(options));
+    if (parser.isSet(scheme)) {
+        window.Document().Settings().colorScheme = static_cast<int>(settings.colorScheme);
+    }
     if (!oneRun) {
-        QObject::connect(&frame, &CMainFrame::settingsChanged, &frame,
-                         [&frame, &store] { SaveFrameSettings(frame.CurrentSettings(), store); });
+        // The window keeps only its placement itself; the rest is the document's.
+        const std::string section = hydrel::app::SettingsSection(index.Value());
+        QObject::connect(&frame, &CMainFrame::settingsChanged, &frame, [&frame, &store, section] {
+            store.Write(section, "WindowPos", frame.CurrentSettings().windowPos.toStdString());
+        });
     }
     frame.resize(1200, 850);
     frame.RestorePlacement();
     frame.show();
+    if (!commandLine.fileName.empty()) window.Document().OnOpenDocument(commandLine.fileName);
 
     DemoFeed feed;
     if (parser.isSet(demo)) {

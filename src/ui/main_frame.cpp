@@ -561,6 +561,7 @@ void CMainFrame::RestorePlacement() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    emit aboutToClose();
     settings_ = CurrentSettings();
     emit settingsChanged();
     QMainWindow::closeEvent(event);

@@ -86,6 +86,8 @@ public:
 
 signals:
     void settingsChanged();
+    // The window is closing: the document stops what runs before the window goes.
+    void aboutToClose();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -25,12 +25,14 @@ public:
     SimulatedInstrument(const SimulatedInstrument&) = delete;
     SimulatedInstrument& operator=(const SimulatedInstrument&) = delete;
 
-    // The program's end of the line to the instrument, closed (open it under any name); only
-    // one at a time exists, so a second call before the first end is gone gives nothing.
+    // A handle on the program's end of the line to the instrument, closed (open it under any
+    // name). Every handle reaches the same line and the same instrument; the link uses one at
+    // a time.
     std::unique_ptr<platform::ByteStream> TakePort();
 
 private:
     std::unique_ptr<sim::InProcessInstrument> instrument_;
+    std::shared_ptr<platform::ByteStream> line_;
 };
 
 }  // namespace hydrel::ui

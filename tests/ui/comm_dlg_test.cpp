@@ -95,7 +95,13 @@ TEST(SimulatedInstrument, HandsOutOneLineToTheInstrument) {
     EXPECT_FALSE(IsSimulatedPort("/dev/ttyS0"));
     std::unique_ptr<platform::ByteStream> port = instrument.TakePort();
     ASSERT_NE(port, nullptr);
-    EXPECT_EQ(instrument.TakePort(), nullptr);
+    // Each connection takes a new handle on the same line, so the instrument stays the same.
+    std::unique_ptr<platform::ByteStream> again = instrument.TakePort();
+    ASSERT_NE(again, nullptr);
+    ASSERT_TRUE(port->Open("Simulated instrument"));
+    EXPECT_TRUE(again->IsOpen());
+    port.reset();
+    EXPECT_TRUE(again->IsOpen());
 }
 
 }  // namespace
