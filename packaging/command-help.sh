@@ -9,6 +9,7 @@ commands=$("$program" --help | sed -n 's/^  \([a-z][a-z0-9-]*\)  .*/\1/p')
 {
     echo '[COMMANDS]'
     for command in $commands; do
+        [ "$command" != version ] || continue  # it takes no options
         echo ".SS $command"
         echo '.nf'
         # Roff reads a backslash as an escape and a leading dot or quote as a request.
