@@ -52,15 +52,19 @@ for program in "${programs[@]}"; do
     [ -x "$root/usr/bin/$program" ] || fail "no /usr/bin/$program"
     page=$root/usr/share/man/man1/$program.1.gz
     [ -f "$page" ] || fail "no man page for $program"
-    title=$(zcat "$page" | grep '^\.TH ') || fail "man page of $program is not a man page"
+    zcat "$page" >"$work/$program.1" || fail "man page of $program is not gzip"
+    title=$(grep '^\.TH ' "$work/$program.1") || fail "man page of $program is not a man page"
     [[ $title == *"${program^^}"*"$version"* ]] || fail "man page title of $program: $title"
-    zcat "$page" | grep -q -- '--help' || fail "man page of $program holds no options"
+    grep -q '^\.SH DESCRIPTION' "$work/$program.1" || fail "man page of $program has no description"
 done
+# The tool's page describes each command's options, not only the list of commands.
+grep -q '^\.SS convert' "$work/hydrel-cli.1" || fail "man page of hydrel-cli lacks convert"
+grep -q -- '^  --netcdf ' "$work/hydrel-cli.1" || fail "man page of hydrel-cli lacks convert's options"
 
 # The unpacked tool runs from the scratch root.
 "$root/usr/bin/hydrel-cli" --help >"$work/help.txt" || fail "hydrel-cli --help failed"
 grep -q '^Usage: hydrel-cli COMMAND' "$work/help.txt" || fail "unexpected hydrel-cli --help"
-"$root/usr/bin/hydrel-cli" version | grep -q '^Hydrel ' || fail "hydrel-cli version failed"
+[[ $("$root/usr/bin/hydrel-cli" version) == "Hydrel "* ]] || fail "hydrel-cli version failed"
 
 # The completion, with bash-completion's helpers reduced to what it uses.
 completion=$root/usr/share/bash-completion/completions/hydrel-cli
