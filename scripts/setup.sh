@@ -9,6 +9,7 @@ packages=(
   clang libclang-rt-14-dev clang-format
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev
   xvfb xauth
+  help2man dpkg-dev file
 )
 
 missing=()
