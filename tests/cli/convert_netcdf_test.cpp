@@ -138,11 +138,12 @@ TEST_F(ConvertNetCdfTest, SelectedAloneWritesOnlyTheNetCdfFile) {
 }
 
 TEST_F(ConvertNetCdfTest, ARunWithoutVelocityRecordsSaysItWroteNoNetCdfFile) {
+    // A configuration and no record: the header and the state log are written all the same
+    // (a span without records, by contrast, converts nothing at all).
     sim::DataFileOptions options;
-    options.records = 50;
+    options.records = 0;
     const std::string input = MakeFile("early.hyq", options);
-    const Outcome r =
-        RunCli({"convert", "--netcdf", "--from", "2020-01-01", "--to", "2020-01-02", input});
+    const Outcome r = RunCli({"convert", "--netcdf", input});
     EXPECT_NE(r.err.find(input + ": no NetCDF file"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(Path("early.nc")));
 }
