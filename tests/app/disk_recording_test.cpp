@@ -72,7 +72,8 @@ TEST(DiskRecording, NamesAndStatusText) {
     EXPECT_TRUE(bench.doc->DiskRecording());
     bench.Record(1, 9);  // 23:59:59
     const auto path = bench.folder.Path() / "run20240131235950.hyq";
-    EXPECT_TRUE(std::filesystem::exists(path));
+    // The binary file takes its name when the recording ends; until then it is incomplete.
+    EXPECT_TRUE(std::filesystem::exists(path.string() + ".part"));
     EXPECT_TRUE(std::filesystem::exists(bench.folder.Path() / "run20240131235950.hya"));
     EXPECT_EQ(bench.ui.StatusPane(kPaneMessage).rfind("Recording to: " + path.string() + " [", 0),
               0u)
@@ -81,6 +82,7 @@ TEST(DiskRecording, NamesAndStatusText) {
     bench.doc->StopDiskRecording();
     EXPECT_FALSE(bench.doc->DiskRecording());
     EXPECT_EQ(bench.doc->RecordingStatusText(), "");
+    EXPECT_TRUE(std::filesystem::exists(path));
 }
 
 TEST(DiskRecording, ReplaceQuestionCoversTheAsciiFile) {

@@ -62,6 +62,14 @@ struct DocBench {
         return std::any_of(commands.begin(), commands.end(),
                            [command](const std::string& c) { return c.rfind(command, 0) == 0; });
     }
+    // Whether the instrument has received `command`: a command the link sends without waiting
+    // for its acknowledge reaches the instrument's log a moment later.
+    bool Received(std::string_view command) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!Sent(command) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return Sent(command);
+    }
     std::vector<std::string> Messages() const { return ui.MessageTexts(); }
 
     TempFolder folder;

@@ -33,7 +33,7 @@ TEST(StartOnline, EachKindSendsItsStartCommand) {
     for (const Case& c : {Case{1, "ST"}, Case{2, "SR"}, Case{0, "SS"}}) {
         OnlineBench bench;
         ASSERT_TRUE(bench.doc->StartOnline(c.kind)) << c.kind << ": " << bench.Last();
-        EXPECT_TRUE(bench.Sent(c.command)) << c.kind;
+        EXPECT_TRUE(bench.Received(c.command)) << c.kind;
         EXPECT_TRUE(bench.doc->Online());
         EXPECT_EQ(bench.ui.StatusPane(kPaneConnection), "Collecting...");
         EXPECT_EQ(bench.doc->Link().Conf().MeasurementMode(), c.kind);

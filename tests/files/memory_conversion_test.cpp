@@ -164,7 +164,7 @@ TEST(MemoryConversion, FullOutputsFailTheRunAndKeepNothing) {
     MemoryOutputs memory(256);
     const Outputs kept = IntoMemory(sim::BuildDataFile(options), false, memory);
     EXPECT_FALSE(kept.ok);
-    EXPECT_NE(kept.message.find("\rUnable to open file."), std::string::npos) << kept.message;
+    EXPECT_NE(kept.message.find("\rUnable to write file."), std::string::npos) << kept.message;
     EXPECT_EQ(kept.message.rfind("mem/DEP.", 0), 0u) << kept.message;
     EXPECT_TRUE(memory.Committed().empty());
     EXPECT_EQ(memory.Pending(), 0);
