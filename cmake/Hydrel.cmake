@@ -52,11 +52,11 @@ function(hydrel_test_suite folder)
     return()
   endif()
   set(target hydrel_${folder}_tests)
-  add_executable(${target} ${sources})
+  # Every test program carries the leak checker's list of library memory kept by design.
+  add_executable(${target} ${sources} ${PROJECT_SOURCE_DIR}/tests/lsan_suppressions.cpp)
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${target} PRIVATE HYDREL_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/${folder}/data")
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT
-                       "LC_ALL=C;TZ=UTC;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;${ARG_ENVIRONMENT}")
+                       PROPERTIES ENVIRONMENT "LC_ALL=C;TZ=UTC;${ARG_ENVIRONMENT}")
 endfunction()
