@@ -57,6 +57,10 @@ function(hydrel_test_suite folder)
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${target} PRIVATE HYDREL_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/${folder}/data")
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "LC_ALL=C;TZ=UTC;${ARG_ENVIRONMENT}")
+  # The tests run in the C locale and in UTC, whatever the machine is set to. The environment
+  # goes through env(1) as the tests' launcher: a discovered test's ENVIRONMENT property keeps
+  # only the first entry of a list.
+  set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR env LC_ALL=C TZ=UTC
+                                                                 ${ARG_ENVIRONMENT})
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST)
 endfunction()
