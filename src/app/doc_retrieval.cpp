@@ -18,29 +18,6 @@ constexpr std::uint64_t kMegabyte = 1024 * 1024;
 constexpr std::uint64_t kKilobyte = 1024;
 constexpr std::string_view kCancelled = "Data retrieval cancelled.";
 
-// Writes a dump into a file opened (and truncated) by the save dialog's choice.
-class DumpFile final : public link::TransferSink {
-public:
-    explicit DumpFile(const std::filesystem::path& path) : file_(std::fopen(path.c_str(), "wb")) {}
-    ~DumpFile() override {
-        if (file_) std::fclose(file_);
-    }
-    DumpFile(const DumpFile&) = delete;
-    DumpFile& operator=(const DumpFile&) = delete;
-    bool IsOpen() const { return file_ != nullptr; }
-    bool Write(const std::uint8_t* data, std::size_t size) override {
-        return file_ && std::fwrite(data, 1, size, file_) == size;
-    }
-    bool Close() {
-        const bool ok = file_ && std::fclose(file_) == 0;
-        file_ = nullptr;
-        return ok;
-    }
-
-private:
-    std::FILE* file_;
-};
-
 std::string RowDate(const link::RecorderFileInfo& info) {
     if (info.name.find(".TXT") != std::string::npos) return "N/A";
     if (info.firstRecordTime == 0.0) return "not found";
@@ -215,18 +192,20 @@ bool CDeployDoc::DumpRecorder(RetrievalDialog& dialog) {
     }
     const std::optional<DumpRange> range =
         ComputeDumpRange(dialog.dumpOffsetKb, dialog.dumpAmountKb, dialog.dumpIncludeFat, capacity);
-    DumpFile file(path);
-    if (!range || !file.IsOpen()) {
+    if (!range) {
         ui_.MessageBox(std::string(kFailed), MessageButtons::kOk);
         return false;
     }
     const std::uint32_t previous = link_.BaudRate();
     SwitchToRetrievalRate();
-    bool ok = link_.Recorder().ReadData(range->start, range->end, file, dialog.crcCheck, true);
-    ok = file.Close() && ok;
+    std::filesystem::path kept;
+    const bool ok =
+        link_.Recorder().DumpToFile(range->start, range->end, path, dialog.crcCheck, &kept);
     RestoreRateAfterTransfer(previous, !ok || link_.Cancelled());
     if (!ok) {
-        ui_.MessageBox(std::string(kFailed), MessageButtons::kOk);
+        std::string text(kFailed);
+        if (!kept.empty()) text += "\r\rThe data received so far are in " + kept.string();
+        ui_.MessageBox(text, MessageButtons::kOk);
         return false;
     }
     ui_.MessageBox("Data saved in file:\r" + path.string(), MessageButtons::kOk);

@@ -33,29 +33,6 @@ void PrintHelp(std::ostream& out) {
         << "\nExit status: 0 done, 1 failed or cancelled, 2 wrong usage.\n";
 }
 
-// Writes the dump into the chosen file (replaced).
-class DumpSink final : public link::TransferSink {
-public:
-    explicit DumpSink(const std::string& path) : file_(std::fopen(path.c_str(), "wb")) {}
-    ~DumpSink() override {
-        if (file_) std::fclose(file_);
-    }
-    DumpSink(const DumpSink&) = delete;
-    DumpSink& operator=(const DumpSink&) = delete;
-    bool IsOpen() const { return file_ != nullptr; }
-    bool Write(const std::uint8_t* data, std::size_t size) override {
-        return file_ && std::fwrite(data, 1, size, file_) == size;
-    }
-    bool Close() {
-        const bool ok = file_ && std::fclose(file_) == 0;
-        file_ = nullptr;
-        return ok;
-    }
-
-private:
-    std::FILE* file_;
-};
-
 }  // namespace
 
 int DumpCommand(std::span<const std::string> args, Streams& io) {
@@ -101,17 +78,18 @@ int DumpCommand(std::span<const std::string> args, Streams& io) {
         const auto range =
             app::ComputeDumpRange(static_cast<std::uint64_t>(offsetKb),
                                   static_cast<std::uint64_t>(amountKb), includeFat, capacity);
-        DumpSink file(output);
-        if (!range || !file.IsOpen()) {
+        if (!range) {
             io.err << kTool << link::DisplayText(kFailed) << '\n';
             return kExitFailure;
         }
         link.SetShowErrors(false);
-        const bool ok = link.Recorder().ReadData(range->start, range->end, file, crc, true);
-        if (!file.Close() || !ok) {
+        std::filesystem::path kept;
+        if (!link.Recorder().DumpToFile(range->start, range->end, output, crc, &kept)) {
             io.err << kTool << link::DisplayText(kFailed) << '\n';
             if (!link.ErrorText().empty())
                 io.err << kTool << link::DisplayText(link.ErrorText()) << '\n';
+            if (!kept.empty())
+                io.err << kTool << "the data received so far are in " << kept.string() << '\n';
             return kExitFailure;
         }
         char rangeText[96];

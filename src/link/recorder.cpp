@@ -348,6 +348,30 @@ bool CRecorder::ReadDataPlain(std::uint64_t start, std::uint64_t end, TransferSi
     return Transfer(start, end, destination, false, true, true, transferred);
 }
 
+bool CRecorder::DumpToFile(std::uint64_t start, std::uint64_t end,
+                           const std::filesystem::path& path, bool crcCheck,
+                           std::filesystem::path* kept) {
+    link_.ClearError();
+    if (kept) kept->clear();
+    platform::OutputFile file;
+    if (!file.Create(path, kPartialSuffix, platform::OutputFile::OnSignal::kKeep)) {
+        link_.SetError(kErrRecorderReadFailed, path.string() + ": " + file.Reason());
+        return false;
+    }
+    PartSink sink(file);
+    std::uint64_t transferred = 0;
+    if (ReadData(start, end, sink, crcCheck, true, &transferred) && file.Sync() && file.Commit())
+        return true;
+    if (link_.ErrorText().empty()) link_.SetError(kErrRecorderReadFailed, PartSink::Describe(file));
+    if (transferred == 0) {
+        file.Discard();
+    } else {
+        if (kept) *kept = file.WritePath();
+        file.Keep();
+    }
+    return false;
+}
+
 CRecorder::BlockResult CRecorder::ReadCrcBlock(std::uint64_t from, std::uint64_t to,
                                                bool crcCheck) {
     if (const BlockResult sent = SendBlockCommand("DC", from, to); !sent.Ok()) return sent;

@@ -111,6 +111,12 @@ public:
     // The same with "RD", for instruments without CRC reads: one command per range.
     bool ReadDataPlain(std::uint64_t start, std::uint64_t end, TransferSink& destination,
                        std::uint64_t* transferred = nullptr);
+    // Reads [start, end) as ReadData does into the file `path`, written under its ".partial"
+    // name and renamed only when every byte is in it (an existing file is replaced then). After
+    // a failure or a cancel what arrived stays under the ".partial" name (a failing recorder
+    // may not give it again), named in `kept`; a file that received nothing is removed.
+    bool DumpToFile(std::uint64_t start, std::uint64_t end, const std::filesystem::path& path,
+                    bool crcCheck, std::filesystem::path* kept = nullptr);
     // Status text the progress window shows during a transfer.
     void SetTransferText(std::string text) { transferText_ = std::move(text); }
     // Failed block attempts and CRC failures of the last transfer.

@@ -96,6 +96,46 @@ TEST(Download, BadBlockCrcsAreRetriedUpToThreeAttempts) {
     }
 }
 
+TEST(Dump, TakesItsNameOnlyWhenCompleteAndKeepsWhatArrivedAfterAFailure) {
+    // A dump of 0x7000-0xA000 is three blocks; a file of the same name is there before.
+    struct Case {
+        std::uint64_t badBlock;  // 0: none
+        bool completes;
+        std::size_t keptBytes;  // under the partial name after a failure; 0: nothing kept
+    };
+    for (const Case& c : {Case{0, true, 0}, Case{1, false, 0}, Case{3, false, 8192}}) {
+        sim::FaultPlan faults;
+        if (c.badBlock != 0) {
+            faults.corruptDataBlock = c.badBlock;
+            faults.corruptDataBlockTimes = 99;
+        }
+        RecorderBench bench(QuietInstrument(), faults);
+        bench.AddFile("DEP004", Pattern(20000, 4));
+        bench.ConnectInCommandMode();
+        TempFolder folder;
+        const auto path = folder.path / "Dump.hyq";
+        { std::ofstream(path) << "an earlier dump"; }
+        std::filesystem::path kept;
+        const bool done = bench.recorder.DumpToFile(0x7000, 0xA000, path, true, &kept);
+        EXPECT_EQ(done, c.completes) << c.badBlock;
+        EXPECT_EQ(kept.empty(), c.keptBytes == 0) << c.badBlock;
+        if (c.completes) {
+            EXPECT_TRUE(ReadWholeFile(path) == bench.RecorderBytes(0x7000, 0x3000));
+        } else {
+            // The earlier file is untouched, the new bytes are under the partial name only.
+            const Bytes earlier = ReadWholeFile(path);
+            EXPECT_EQ(std::string(earlier.begin(), earlier.end()), "an earlier dump");
+            EXPECT_FALSE(bench.link.ErrorText().empty());
+        }
+        const auto partial = PartialPath(path);
+        EXPECT_EQ(std::filesystem::exists(partial), c.keptBytes != 0) << c.badBlock;
+        if (c.keptBytes != 0) {
+            EXPECT_EQ(kept, partial);
+            EXPECT_TRUE(ReadWholeFile(partial) == bench.RecorderBytes(0x7000, c.keptBytes));
+        }
+    }
+}
+
 TEST(Download, RefusedBlockFailsAfterThreeAttempts) {
     sim::FaultPlan faults;
     faults.refuse = {"DC"};
