@@ -89,6 +89,18 @@ private:
     CDataConversionDlg& dialog_;
 };
 
+CAnalogInput AnalogInputOf(int conversion, double sensorMin, double sensorMax, double unitMin,
+                           double unitMax, double offset) {
+    CAnalogInput input;
+    input.conversion = conversion;
+    input.sensorMin = sensorMin;
+    input.sensorMax = sensorMax;
+    input.unitMin = unitMin;
+    input.unitMax = unitMax;
+    input.offset = offset;
+    return input;
+}
+
 }  // namespace
 
 ConversionEnvironment ConversionEnvironmentOf(const app::CDeployDoc& document) {
@@ -100,18 +112,10 @@ ConversionEnvironment ConversionEnvironmentOf(const app::CDeployDoc& document) {
     environment.production = switches.Has("prod");
     environment.shortWaveLines = switches.Has("qw208");
     const app::AnalogScalingSettings& a = document.Settings().analogScaling;
-    environment.analog1.conversion = a.conversion1;
-    environment.analog1.sensorMin = a.sensorMin1;
-    environment.analog1.sensorMax = a.sensorMax1;
-    environment.analog1.unitMin = a.unitMin1;
-    environment.analog1.unitMax = a.unitMax1;
-    environment.analog1.offset = a.offset1;
-    environment.analog2.conversion = a.conversion2;
-    environment.analog2.sensorMin = a.sensorMin2;
-    environment.analog2.sensorMax = a.sensorMax2;
-    environment.analog2.unitMin = a.unitMin2;
-    environment.analog2.unitMax = a.unitMax2;
-    environment.analog2.offset = a.offset2;
+    environment.analog1 =
+        AnalogInputOf(a.conversion1, a.sensorMin1, a.sensorMax1, a.unitMin1, a.unitMax1, a.offset1);
+    environment.analog2 =
+        AnalogInputOf(a.conversion2, a.sensorMin2, a.sensorMax2, a.unitMin2, a.unitMax2, a.offset2);
     environment.command =
         std::string("hydrel ") + std::string(app::kVersionText) + ": Data Conversion";
     return environment;
@@ -273,7 +277,7 @@ void CDataConversionDlg::AddPaths(const QStringList& paths) {
         if (static_cast<int>(entries_.size()) >= kMaxEntries) break;
         AddPath(path.toStdString());
     }
-    inputs_->resizeColumnToContents(kInName);
+    for (int column : {kInName, kInStart, kInStop}) inputs_->resizeColumnToContents(column);
     if (inputs_->topLevelItemCount() > 0) {
         SelectInputs({inputs_->topLevelItemCount() - 1});
         inputs_->setFocus();
@@ -507,7 +511,7 @@ void CDataConversionDlg::EndConversion() {
         viewFile_->setEnabled(true);
         FillViewList();
     }
-    converted_->resizeColumnToContents(kOutName);
+    for (int column : {kOutName, kOutStart, kOutStop}) converted_->resizeColumnToContents(column);
     emit conversionFinished();
 }
 

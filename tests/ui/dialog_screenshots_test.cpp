@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QLineEdit>
@@ -80,7 +81,7 @@ TEST(DialogScreenshots, Terminal) {
     DocumentWindow window(frame, std::move(options));
     CTermDlg dialog(window.Document());
     ASSERT_TRUE(dialog.Opened());
-    dialog.Terminal().SetEcho(true);
+    dialog.EchoBox()->setChecked(true);
     dialog.show();
     for (const char* line : {"ID", "BV", "RC"}) {
         dialog.CommandEdit()->setText(QString::fromLatin1(line));
