@@ -134,6 +134,10 @@ public:
     void SetAutoStart(bool on) { autoStart_ = on; }
 
     // --- Connection (doc_connection.cpp) ----------------------------------------------------
+    // Opens the port of the settings when it is closed and configures it ("Unable to open
+    // port." ends it; "Unable to configure port." goes on with the port as it is). The
+    // terminal works on the port opened this way, past the instrument protocol.
+    bool OpenPort();
     bool ConnectInstrument(bool reportWrongType, bool adoptRunningPlan);
     bool EnsureCommandMode(bool reportWrongType, bool adoptRunningPlan);
     void Disconnect();

@@ -43,23 +43,26 @@ std::string Formatted(const char* format, int value) {
 
 }  // namespace
 
-bool CDeployDoc::ConnectInstrument(bool reportWrongType, bool adoptRunningPlan) {
-    if (!link_.PortOpen()) {
-        const std::string name = PortName();
-        if (portFactory_)
-            link_.SetPort(portFactory_(settings_.commType == 1 ? "tcp:" + name : name));
-        link_.SetPortName(name);
-        if (!link_.Port() || !link_.Port()->Open(name)) {
-            ui_.MessageBox("Unable to open port.", link::MessageButtons::kOk);
-            return false;
-        }
-        platform::ByteStream& port = *link_.Port();
-        if (!port.Configure(static_cast<std::uint32_t>(settings_.baudRate), 8,
-                            platform::kParityNone, platform::kStopBitsOne, platform::kFlowNone,
-                            port.GetReadTimeouts().constant, port.GetWriteTimeouts().constant))
-            ui_.MessageBox("Unable to configure port.", link::MessageButtons::kOk);
-        ApplyLinkSettings();
+bool CDeployDoc::OpenPort() {
+    if (link_.PortOpen()) return true;
+    const std::string name = PortName();
+    if (portFactory_) link_.SetPort(portFactory_(settings_.commType == 1 ? "tcp:" + name : name));
+    link_.SetPortName(name);
+    if (!link_.Port() || !link_.Port()->Open(name)) {
+        ui_.MessageBox("Unable to open port.", link::MessageButtons::kOk);
+        return false;
     }
+    platform::ByteStream& port = *link_.Port();
+    if (!port.Configure(static_cast<std::uint32_t>(settings_.baudRate), 8, platform::kParityNone,
+                        platform::kStopBitsOne, platform::kFlowNone,
+                        port.GetReadTimeouts().constant, port.GetWriteTimeouts().constant))
+        ui_.MessageBox("Unable to configure port.", link::MessageButtons::kOk);
+    ApplyLinkSettings();
+    return true;
+}
+
+bool CDeployDoc::ConnectInstrument(bool reportWrongType, bool adoptRunningPlan) {
+    if (!OpenPort()) return false;
     ui_.Repaint();
     ui_.SetStatusPane(kPaneConnection, "Connecting...");
     if (!link_.Connect(false)) return false;

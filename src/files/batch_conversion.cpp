@@ -99,6 +99,12 @@ BatchResult ConvertOne(const std::string& input, const BatchOptions& options) {
     BatchResult result;
     result.input = input;
     result.headerPath = HeaderPathFor(input, options.naming);
+    if (options.request.stop.stop_requested()) {
+        // A stopped batch does not begin the files it had not reached.
+        result.message = input + kConversionCancelled;
+        result.cancelled = true;
+        return result;
+    }
     CTsFile file;
     file.CustomGeometry = options.customGeometry;
     file.PresetBeams = options.beams;
@@ -116,6 +122,7 @@ BatchResult ConvertOne(const std::string& input, const BatchOptions& options) {
             ? options.profileInterpolation == 1
             : file.Type() == InstrumentType::Cirrova || file.Type() == InstrumentType::Wavo;
     result.ok = Convert(file, request, result.counters, result.message);
+    result.cancelled = !result.ok && request.stop.stop_requested();
     result.truncateAt = file.TruncateAt();
     return result;
 }

@@ -31,7 +31,8 @@ struct BatchResult {
     std::string input;
     std::string headerPath;  // the output base + ".hdr"
     bool ok = false;
-    std::string message;  // the failure, naming the file
+    bool cancelled = false;  // the batch was told to stop before this file was complete
+    std::string message;     // the failure, naming the file
     ConversionCounters counters;
     std::uint64_t truncateAt = 0;  // a time discrepancy was found at this position
     // What the reader had to make up or could not match in the file (CTsFile::Warnings).

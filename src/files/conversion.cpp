@@ -64,7 +64,7 @@ bool Convert(CTsFile& file, const ConversionRequest& request, ConversionCounters
 
 bool ConversionRun::Run(std::string& message) {
     counters_.dataFilePath = file_.Path();
-    const bool ok = Setup() && ReadRecords() && Finish();
+    const bool ok = Setup() && ReadRecords() && NotStopped() && Finish();
     if (!ok) {
         outputs_.DiscardAll();
         netcdf_.Discard();
@@ -73,6 +73,14 @@ bool ConversionRun::Run(std::string& message) {
         return false;
     }
     return true;
+}
+
+bool ConversionRun::NotStopped() {
+    // A stop that comes after the last record still leaves nothing: the outputs are not yet
+    // under their final names.
+    if (!request_.stop.stop_requested()) return true;
+    message_ = file_.Path() + kConversionCancelled;
+    return false;
 }
 
 void ConversionRun::ConfigureDecoders() {
@@ -170,6 +178,10 @@ bool ConversionRun::ReadRecords() {
     int reported = -1;
     FileRecord record;
     while (file_.NextRecord(record)) {
+        if (request_.stop.stop_requested()) {
+            message_ = file_.Path() + kConversionCancelled;
+            return false;
+        }
         const Step step = ProcessRecord(record);
         if (step == Step::Fail) return false;
         if (step == Step::Stop) break;  // past the end of the span

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ inline constexpr std::uint32_t kDefault = 0x437F;
 // Receives the progress of a run in percent (0-100), each time it grows.
 using ProgressCallback = std::function<void(int percent)>;
 
+// Told when a run was told to stop (after the file name).
+inline constexpr const char* kConversionCancelled = "\rConversion cancelled.";
+
 struct ConversionRequest {
     // Path of the outputs without extension; the text after the last "." of the file name
     // (never of a folder) is dropped.
@@ -69,6 +73,9 @@ struct ConversionRequest {
     // the instrument recorded in. A transformation needs the head configuration.
     int coordinateSystem = -1;
     ProgressCallback progress;
+    // Asked before each record: a run told to stop ends as failed (kConversionCancelled), and
+    // like every failed run leaves no output behind, not even under a temporary name.
+    std::stop_token stop;
     // The program, its version and the command that asked for the run, for the history of
     // the self-describing outputs (.nc).
     std::string command;

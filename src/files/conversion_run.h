@@ -40,6 +40,7 @@ private:
     bool Selected(std::uint32_t bits) const { return (request_.selection & bits) != 0; }
     bool Setup();
     bool ReadRecords();
+    bool NotStopped();
     enum class Step { Next, Stop, Fail };
     Step ProcessRecord(const FileRecord& record);
     bool Dispatch(Record record, bool checksumFailed);

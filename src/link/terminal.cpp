@@ -24,6 +24,7 @@ constexpr std::uint32_t kBreakDrainMs = 3000;
 constexpr std::uint32_t kTerminalBreakMs = 500;
 // Pause after each line of a ".txt" command file, for the instrument to answer.
 constexpr std::uint32_t kCommandFileLinePauseMs = 250;
+constexpr std::uint32_t kCommandFilePauseSliceMs = 25;
 constexpr std::string_view kLineFileExtension = ".txt";
 constexpr std::string_view kLineEnd = "\r\n";
 // Binary command files go out in pieces of this size (a file may be of any size).
@@ -168,6 +169,15 @@ bool CTerminal::SendBreak() {
     return ok;
 }
 
+void CTerminal::PauseAfterLine() {
+    // In slices, so that a window sending the file stays alive and can stop it.
+    for (std::uint32_t paused = 0; paused < kCommandFileLinePauseMs && !stopCommandFile_.load();
+         paused += kCommandFilePauseSliceMs) {
+        display_.Idle();
+        link_.SleepMs(kCommandFilePauseSliceMs);
+    }
+}
+
 bool CTerminal::SendCommandFile(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
@@ -178,9 +188,10 @@ bool CTerminal::SendCommandFile(const std::filesystem::path& path) {
     const std::string name = path.filename().string();
     if (name.find(kLineFileExtension) != std::string::npos) {
         std::string line;
-        while (std::getline(file, line)) {
+        stopCommandFile_ = false;
+        while (!stopCommandFile_.load() && std::getline(file, line)) {
             SendTerminalCommand(WithoutLineEnd(line) + std::string(kLineEnd));
-            link_.SleepMs(kCommandFileLinePauseMs);
+            PauseAfterLine();
         }
         return true;
     }

@@ -35,6 +35,9 @@ public:
     virtual void Show(const TerminalUpdate& update, TerminalColour colour) = 0;
     // Empties the display.
     virtual void Clear() = 0;
+    // Called, on the sending thread, in the pauses between the lines of a command file: a
+    // window lets its events run here.
+    virtual void Idle() {}
 };
 
 inline constexpr std::string_view kTextTerminalBreakFailed =
@@ -89,6 +92,8 @@ public:
     // binary mode whole, in text mode their first line. False after "File not found." or when
     // the port took a binary file only in part.
     bool SendCommandFile(const std::filesystem::path& path);
+    // Ends a command file being sent after its current line; any thread may ask.
+    void StopCommandFile() { stopCommandFile_ = true; }
 
     // --- Display and log ----------------------------------------------------------------------
     // Shows `bytes` at the end of the display in `colour` (received or sent).
@@ -102,6 +107,7 @@ public:
 
 private:
     void ReceiveLoop();
+    void PauseAfterLine();
     void WriteToPort(const TerminalBytes& bytes);
     void LogReceived(std::span<const std::uint8_t> bytes);
 
@@ -109,6 +115,7 @@ private:
     TerminalDisplay& display_;
     std::atomic<bool> echo_{false};
     std::atomic<bool> hexCommands_{false};
+    std::atomic<bool> stopCommandFile_{false};
 
     mutable std::mutex displayMutex_;  // the text transformation and the display
     CTerminalText text_;

@@ -7,8 +7,10 @@
 #include "link/online_stream.h"
 #include "platform/transport_factory.h"
 #include "ui/command_ids.h"
+#include "ui/conversion_dlg.h"
 #include "ui/graph_tabbed_view.h"
 #include "ui/main_frame.h"
+#include "ui/term_dlg.h"
 
 namespace hydrel::ui {
 namespace {
@@ -104,6 +106,14 @@ void DocumentWindow::InstallCommands() {
     on(cmd::kStopDataCollection, [&doc] { doc.StopDataCollection(); });
     on(cmd::kDataRetrieval, [this] { OnRecorderDataRetrieval(); });
     on(cmd::kFileNew, [&doc] { doc.OnNewDocument(); });
+    on(cmd::kDataConversion, [this] {
+        CDataConversionDlg dialog(ConversionEnvironmentOf(*document_), &frame_);
+        dialog.exec();
+    });
+    on(cmd::kTerminal, [this] {
+        CTermDlg dialog(*document_, &frame_);
+        if (dialog.Opened()) dialog.exec();
+    });
     for (int scheme = cmd::kColorBlue; scheme <= cmd::kColorBlack; ++scheme) {
         on(scheme, [this, scheme] {
             document_->Settings().colorScheme = scheme - cmd::kColorBlue;

@@ -7,7 +7,9 @@
 #include <QPushButton>
 
 #include "app/deploy_doc.h"
+#include "platform/port_discovery.h"
 #include "ui/comm_dlg.h"
+#include "ui/ct_sensor_dlg.h"
 #include "ui/main_frame.h"
 #include "ui/progress_dlg.h"
 #include "ui/workflow_dlgs.h"
@@ -226,9 +228,11 @@ bool QtDocumentUi::EditSerialPort(app::SerialPortDialog& dialog) {
     return true;
 }
 
-bool QtDocumentUi::EditSerialCtSensor(app::SerialCtSensorDialog& /*dialog*/) {
-    MessageBox("Serial CT Sensor is not yet available.", link::MessageButtons::kOk);
-    return false;
+bool QtDocumentUi::EditSerialCtSensor(app::SerialCtSensorDialog& dialog) {
+    CCTSensorConfigDlg window(dialog, platform::ListSerialPorts(), {}, &frame_);
+    window.exec();
+    dialog = window.Values();
+    return true;
 }
 
 }  // namespace hydrel::ui

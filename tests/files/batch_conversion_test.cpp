@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stop_token>
+
 #include "ts_file_test_util.h"
 
 namespace hydrel {
@@ -55,6 +57,34 @@ TEST(BatchConversion, ParallelRunReportsInInputOrder) {
     EXPECT_FALSE(results[5].ok);
     EXPECT_NE(results[5].message.find("junk.hyq"), std::string::npos);
     EXPECT_EQ(out.Names().size(), 15u);  // .hdr, .dat, .ssl for each good file, nothing else
+}
+
+// A stop asked while a file is being converted ends that file without any output, not even
+// a temporary one, and the files after it are not begun.
+TEST(BatchConversion, StopLeavesNoOutputAndBeginsNoFurtherFile) {
+    ScratchFolder in;
+    ScratchFolder out;
+    std::vector<std::string> inputs;
+    for (int i = 0; i < 2; ++i) {
+        sim::DataFileOptions options;
+        options.records = 400;
+        options.seed = static_cast<std::uint64_t>(i + 1);
+        inputs.push_back(in.Write("S" + std::to_string(i) + ".hyq", sim::BuildDataFile(options)));
+    }
+    std::stop_source stop;
+    BatchOptions options;
+    options.naming.folder = out.Folder().string();
+    options.request.stop = stop.get_token();
+    // The first record of the first file asks for the stop.
+    options.request.progress = [&](int) { stop.request_stop(); };
+    const auto results = ConvertBatch(inputs, options);
+    ASSERT_EQ(results.size(), 2u);
+    for (const BatchResult& r : results) {
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.cancelled);
+        EXPECT_EQ(r.message, r.input + kConversionCancelled);
+    }
+    EXPECT_TRUE(out.Names().empty());
 }
 
 }  // namespace
