@@ -27,6 +27,9 @@ void PictureOfCollection(CMainFrame& frame, DocumentWindow& window, int seconds,
     }
     QTimer::singleShot(seconds * 1000 + kSettleMs, &frame, [&frame, path] {
         frame.grab().save(path);
+        // Closing the window stops the collection; the script says Yes to its questions.
+        const ScriptedAnswers person;
+        frame.close();
         QApplication::quit();
     });
 }
