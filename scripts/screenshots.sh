@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Pictures of the desktop program for the documentation: the main window showing a run of
-# simulated records in each colour scheme, and two dialogs, drawn on a virtual screen (Xvfb).
+# Pictures of the desktop program for the documentation, drawn on a virtual screen (Xvfb): the
+# main window collecting from the simulated instrument in each colour scheme, the deployment
+# confirmation, the retrieval dialog, the conversion dialog and the terminal.
 #   scripts/screenshots.sh [build-dir] [output-dir]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,14 +10,22 @@ out=${2:-docs/screenshots}
 hydrel=$build/src/ui/hydrel
 [ -x "$hydrel" ] || { echo "no $hydrel: build it first (cmake --build $build --target hydrel)" >&2; exit 1; }
 mkdir -p "$out"
-# The program's settings of this run stay out of the user's own.
-config=$(mktemp -d)
-trap 'rm -rf "$config"' EXIT
+# The program's settings and files of this run stay out of the user's own.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+run() {
+  XDG_CONFIG_HOME=$scratch/config XDG_DATA_HOME=$scratch/data \
+    xvfb-run -a -s '-screen 0 1280x900x24' "$hydrel" "$@" 2>/dev/null
+}
 names=(blue gray white black)
 for scheme in 0 1 2 3; do
   file="$out/main-window-${names[$scheme]}.png"
-  XDG_CONFIG_HOME=$config xvfb-run -a -s '-screen 0 1280x900x24' \
-    "$hydrel" --demo --color-scheme "$scheme" --screenshot "$file" 2>/dev/null
+  run --demo --color-scheme "$scheme" --screenshot "$file"
+  echo "$file"
+done
+for dialog in deployment retrieval; do
+  file="$out/${dialog}-dialog.png"
+  run --color-scheme 2 --screenshot-dialog "$dialog" --screenshot "$file"
   echo "$file"
 done
 # The conversion dialog after a conversion and the terminal on the simulated instrument, drawn

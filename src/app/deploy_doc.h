@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/comm_log.h"
@@ -39,6 +40,10 @@ struct DisplayRecords {
 inline constexpr std::string_view kProductName = "Hydrel";
 inline constexpr std::string_view kVariantText = "Diva Radez";
 inline constexpr std::string_view kVersionText = "Version 2.00.02";
+
+// The file dialogs' filter of deployment files.
+inline constexpr std::string_view kDeploymentFileFilter =
+    "Deployment Files (*.dep) | *.dep; | All Files (*.*) | *.*; ||";
 
 // Purposes of CheckBaudRate.
 inline constexpr std::uint16_t kPurposeOnline = 1;
@@ -169,6 +174,12 @@ public:
     // Writes the plan as a ".dep" file (and the ".pcf" of the "c" switch); false after showing
     // path + "\rUnable to open file.".
     bool OnSaveDocument(const std::filesystem::path& path);
+    // File > Open...: the ".dep" file the person chooses, read as OnOpenDocument reads it;
+    // false when cancelled, refused while online, or not taken over.
+    bool OnFileOpen();
+    // File > Save (a name is asked for when the document has none yet) and Save As... (always
+    // asked); false when cancelled or not written.
+    bool OnFileSave(bool askForName);
     // Stops a running collection (asking unless it is a check) and closes the log.
     void OnCloseDocument();
     // Takes the plan out of a ".dep" image, as a document open does; false when the defaults
@@ -224,6 +235,10 @@ public:
     // Online > Start Range Check (false) or Start Test (true).
     bool StartCheck(bool instrumentTest);
     void StopDataCollection();
+    // Called on the window thread now and then during a collection: when the port went away
+    // under it (a cable pulled, an adapter unplugged) the collection and its recording end,
+    // the port is let go and the person is told; the document is ready for a new connection.
+    void CheckLineDuringCollection();
     void ProcessRecord(std::uint8_t identifier);
     // The newest records, copied from the link for the views.
     const DisplayRecords& Display() const { return display_; }

@@ -33,9 +33,6 @@ constexpr std::uint32_t kErrUnableToWriteConfiguration = 2191;
 constexpr int kOpenCouplerLimit = 200;     // ohms: below, the open coupler passes
 constexpr int kClosedCouplerLimit = 1400;  // ohms: at or above, the closed coupler passes
 
-constexpr std::string_view kDeploymentFilter =
-    "Deployment Files (*.dep) | *.dep; | All Files (*.*) | *.*; ||";
-
 std::string Printf(const char* format, auto... values) {
     char text[512];
     std::snprintf(text, sizeof text, format, values...);
@@ -183,7 +180,7 @@ bool CDeployDoc::OfferPlanSave() {
     FileDialogRequest request;
     request.defaultName = plan_.Get(plan::kDeploymentName) + ".dep";
     request.defaultExtension = "dep";
-    request.filter = std::string(kDeploymentFilter);
+    request.filter = std::string(kDeploymentFileFilter);
     request.save = true;
     const std::optional<std::string> chosen = ui_.ChooseFile(request);
     if (!chosen) return true;

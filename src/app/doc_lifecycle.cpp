@@ -35,6 +35,34 @@ bool CDeployDoc::OnOpenDocument(const std::filesystem::path& path) {
     return taken;
 }
 
+bool CDeployDoc::OnFileOpen() {
+    if (online_) return false;
+    FileDialogRequest request;
+    request.defaultExtension = "dep";
+    request.filter = std::string(kDeploymentFileFilter);
+    const std::optional<std::string> chosen = ui_.ChooseFile(request);
+    if (!chosen) return false;
+    // Opening another document closes this one first, as New does.
+    OnCloseDocument();
+    return OnOpenDocument(*chosen);
+}
+
+bool CDeployDoc::OnFileSave(bool askForName) {
+    std::filesystem::path target = path_;
+    if (askForName || target.empty()) {
+        FileDialogRequest request;
+        request.defaultName =
+            path_.empty() ? plan_.Get(plan::kDeploymentName) + ".dep" : path_.filename().string();
+        request.defaultExtension = "dep";
+        request.filter = std::string(kDeploymentFileFilter);
+        request.save = true;
+        const std::optional<std::string> chosen = ui_.ChooseFile(request);
+        if (!chosen) return false;
+        target = *chosen;
+    }
+    return OnSaveDocument(target);
+}
+
 bool CDeployDoc::ReadDeploymentImage(std::span<const std::uint8_t> bytes, std::string_view name) {
     if (online_) return false;
     const DeploymentFileResult result =

@@ -25,6 +25,8 @@ constexpr std::uint16_t kModeOnlineWithRecorder = 2;
 // The laboratory velocimeter header keeps at most this much.
 constexpr std::size_t kMostHeaderBytes = 42;
 constexpr std::uint8_t kHeaderId = 0x50;
+constexpr std::string_view kTextLineLost =
+    "The connection to the instrument was lost.\rData collection stopped.";
 
 // Start kind of the link for an online kind.
 int LinkKind(int kind) {
@@ -256,6 +258,17 @@ void CDeployDoc::StopDataCollection() {
     Disconnect();
     if (checkMode_ && views_) views_->ShowLowerPane(LowerPane::kCharts);
     finish();
+}
+
+void CDeployDoc::CheckLineDuringCollection() {
+    if (!online_ || !link_.LineLost()) return;
+    // The recording keeps what arrived; nothing more can come.
+    if (diskRecording_) StopDiskRecording();
+    Disconnect();
+    autoStart_ = online_ = checkMode_ = diskRecording_ = splitPending_ = false;
+    if (views_) views_->ShowLowerPane(LowerPane::kCharts);
+    UpdateAllViews(ViewHint::kAll);
+    ui_.MessageBox(std::string(kTextLineLost), MessageButtons::kOk);
 }
 
 void CDeployDoc::ProcessRecord(std::uint8_t identifier) {

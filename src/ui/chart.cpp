@@ -21,11 +21,16 @@
 #include <algorithm>
 #include <limits>
 
+#include "ui/chart_decimation.h"
+
 namespace hydrel::ui {
 
 namespace {
 
 bool IsData(double value) { return value != kNoData; }
+
+// Pixel columns of a plot that has not been laid out yet.
+constexpr int kUnlaidColumns = 2000;
 
 QDoubleSpinBox* RangeBox(double value) {
     auto* box = new QDoubleSpinBox;
@@ -61,6 +66,10 @@ Chart::Chart(QWidget* parent, Kind kind)
     SetRange(Axis::kLeft, -5.0, 5.0);
     SetRange(Axis::kRight, -5.0, 5.0);
     SetSize(1, 1);
+    // A line is drawn at the resolution of its x range: a zoom draws it again.
+    connect(xAxis_, &QValueAxis::rangeChanged, this, [this] {
+        if (kind_ == Kind::kLines) Redraw();
+    });
 }
 
 Chart::~Chart() = default;
@@ -220,16 +229,26 @@ int Chart::DrawnPoints(int series) const {
 QList<QList<QPointF>> Chart::Segments(const SeriesData& values) const {
     QList<QList<QPointF>> segments;
     QList<QPointF> current;
+    const auto close = [&] {
+        segments.append(kind_ == Kind::kLines
+                            ? ReduceToColumns(current, xAxis_->min(), xAxis_->max(), PlotColumns())
+                            : std::move(current));
+        current = {};
+    };
     for (std::size_t i = 0; i < values.y.size(); ++i) {
         if (IsData(values.x[i]) && IsData(values.y[i])) {
             current.append({values.x[i], values.y[i]});
         } else if (!current.isEmpty() && kind_ == Kind::kLines) {
-            segments.append(std::move(current));
-            current = {};
+            close();
         }
     }
-    if (!current.isEmpty()) segments.append(std::move(current));
+    if (!current.isEmpty()) close();
     return segments;
+}
+
+int Chart::PlotColumns() const {
+    const int width = static_cast<int>(chart()->plotArea().width());
+    return width > 0 ? width : kUnlaidColumns;
 }
 
 void Chart::DrawSeries(SeriesData& values) {

@@ -125,6 +125,8 @@ private:
     QXYSeries* NewDrawnSeries(SeriesData& values);
     void DrawSeries(SeriesData& values);
     QList<QList<QPointF>> Segments(const SeriesData& values) const;
+    // Pixel columns of the plot area.
+    int PlotColumns() const;
     void DrawMarker();
     bool HasRightSeries() const;
     QValueAxis* AxisObject(Axis axis) const;

@@ -1,5 +1,6 @@
 #include "ui/chart_menu.h"
 
+#include <QVBoxLayout>
 #include <array>
 
 #include "ui/command_ids.h"
@@ -42,6 +43,18 @@ int ExecChartMenu(const QPoint& globalPosition, const ChartCommandState& state) 
     const std::unique_ptr<QMenu> menu = BuildChartMenu(state);
     const QAction* chosen = menu->exec(globalPosition);
     return chosen != nullptr ? chosen->data().toInt() : 0;
+}
+
+void HostChart(QWidget& host, Chart& chart, ChartCommandState state, ChartCommandRunner run) {
+    auto* layout = new QVBoxLayout(&host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(&chart);
+    QObject::connect(
+        &chart, &Chart::contextMenuWanted, &host,
+        [state = std::move(state), run = std::move(run)](const QPoint& at, Chart::Axis axis) {
+            const int chosen = ExecChartMenu(at, state);
+            if (chosen != 0) run(chosen, axis);
+        });
 }
 
 }  // namespace hydrel::ui

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "ui/chart.h"
 #include "ui/command_state.h"
 
 namespace hydrel::ui {
@@ -17,5 +18,12 @@ std::unique_ptr<QMenu> BuildChartMenu(const ChartCommandState& state);
 
 // Shows the menu at `globalPosition`; the chosen command id, or 0.
 int ExecChartMenu(const QPoint& globalPosition, const ChartCommandState& state);
+
+// Runs a chosen chart command with the axis that was under the mouse.
+using ChartCommandRunner = std::function<void(int commandId, Chart::Axis axis)>;
+
+// Puts `chart` alone into `host`, edge to edge, with the context menu on it: `state` says how
+// each entry shows, `run` runs the chosen one.
+void HostChart(QWidget& host, Chart& chart, ChartCommandState state, ChartCommandRunner run);
 
 }  // namespace hydrel::ui

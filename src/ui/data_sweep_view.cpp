@@ -1,6 +1,5 @@
 #include "ui/data_sweep_view.h"
 
-#include <QVBoxLayout>
 #include <algorithm>
 
 #include "ui/chart_menu.h"
@@ -11,11 +10,10 @@ namespace hydrel::ui {
 
 CDataSweepView::CDataSweepView(const CommandStateSource& commands, QWidget* parent)
     : QWidget(parent), commands_(commands), chart_(new Chart(this)) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(chart_);
+    HostChart(
+        *this, *chart_, [this](int id) { return ChartCommandState(id); },
+        [this](int id, Chart::Axis axis) { RunChartCommand(id, axis); });
     chart_->SetAxisLabel(Chart::Axis::kX, QStringLiteral("Time (s)"));
-    connect(chart_, &Chart::contextMenuWanted, this, &CDataSweepView::OnContextMenu);
 }
 
 std::string CDataSweepView::CurrentTitle() const {
@@ -102,12 +100,6 @@ CommandState CDataSweepView::ChartCommandState(int commandId) const {
         default:
             return {true, false};
     }
-}
-
-void CDataSweepView::OnContextMenu(const QPoint& globalPosition, Chart::Axis axis) {
-    const int chosen =
-        ExecChartMenu(globalPosition, [this](int id) { return ChartCommandState(id); });
-    if (chosen != 0) RunChartCommand(chosen, axis);
 }
 
 void CDataSweepView::RunChartCommand(int commandId, Chart::Axis axis) {

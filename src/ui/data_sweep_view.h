@@ -51,7 +51,6 @@ protected:
     virtual std::vector<double> Values(const OnlineSnapshot& snapshot) const = 0;
 
 private:
-    void OnContextMenu(const QPoint& globalPosition, Chart::Axis axis);
     void Scale(Chart::Axis axis);
     void Customize();
     std::string CurrentTitle() const;

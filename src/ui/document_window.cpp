@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "app/record_routing.h"
 #include "link/online_stream.h"
 #include "platform/transport_factory.h"
 #include "ui/command_ids.h"
@@ -11,11 +12,14 @@
 #include "ui/graph_tabbed_view.h"
 #include "ui/main_frame.h"
 #include "ui/term_dlg.h"
+#include "ui/window_title.h"
 
 namespace hydrel::ui {
 namespace {
 
 constexpr int kLongestTimeSpan = 86400;  // s
+// How often a collection's port is looked at: a lost line is reported within this.
+constexpr int kLineWatchMs = 500;
 
 }  // namespace
 
@@ -53,6 +57,11 @@ DocumentWindow::DocumentWindow(CMainFrame& frame, Options options)
         document_->Settings().colorScheme = static_cast<int>(frame_.Scheme());
     });
     document_->ShowPortStatus(document_->Settings().baudRate);
+    // The acquisition thread only notes a lost line; the window thread asks the document.
+    lineWatch_ = new QTimer(&frame_);
+    QObject::connect(lineWatch_, &QTimer::timeout, &frame_,
+                     [this] { document_->CheckLineDuringCollection(); });
+    lineWatch_->start(kLineWatchMs);
     if (document_->Switches().autoStartMinutes > 0) {
         ArmAutoStart(document_->Switches().autoStartMinutes);
     }
@@ -78,6 +87,7 @@ void DocumentWindow::OnAutoStartTimer() {
 }
 
 DocumentWindow::~DocumentWindow() {
+    lineWatch_->stop();
     frame_.SetCommandStateSource(nullptr);
     // The document stops the link's thread before the relay goes.
     owned_.reset();
@@ -104,7 +114,12 @@ void DocumentWindow::InstallCommands() {
     on(cmd::kSensorHead, [&doc] { doc.OnSensorHead(); });
     on(cmd::kStartDataCollection, [&doc] { doc.StartOnline(link::kStartOnline); });
     on(cmd::kStopDataCollection, [&doc] { doc.StopDataCollection(); });
-    on(cmd::kDataRetrieval, [this] { OnRecorderDataRetrieval(); });
+    on(cmd::kDataRetrieval, [&doc] { doc.OnRecorderDataRetrieval(); });
+    on(cmd::kStartWithRecorder, [&doc] { doc.OnStartWithRecorder(); });
+    on(cmd::kDiskRecording, [&doc] { doc.OnDiskRecordingOptions(); });
+    on(cmd::kStartDiskRecording, [&doc] { doc.StartDiskRecording(); });
+    on(cmd::kStopDiskRecording, [&doc] { doc.StopDiskRecording(); });
+    on(cmd::kPlanningLoadFromInstrument, [&doc] { doc.OnLoadFromInstrument(); });
     on(cmd::kFileNew, [&doc] { doc.OnNewDocument(); });
     on(cmd::kDataConversion, [this] {
         CDataConversionDlg dialog(ConversionEnvironmentOf(*document_), &frame_);
@@ -113,6 +128,19 @@ void DocumentWindow::InstallCommands() {
     on(cmd::kTerminal, [this] {
         CTermDlg dialog(*document_, &frame_);
         if (dialog.Opened()) dialog.exec();
+    });
+    // The title follows the document's name once a file is opened or saved.
+    on(cmd::kFileOpen, [this, &doc] {
+        doc.OnFileOpen();
+        ShowDocumentTitle();
+    });
+    on(cmd::kFileSave, [this, &doc] {
+        doc.OnFileSave(false);
+        ShowDocumentTitle();
+    });
+    on(cmd::kFileSaveAs, [this, &doc] {
+        doc.OnFileSave(true);
+        ShowDocumentTitle();
     });
     for (int scheme = cmd::kColorBlue; scheme <= cmd::kColorBlack; ++scheme) {
         on(scheme, [this, scheme] {
@@ -123,31 +151,17 @@ void DocumentWindow::InstallCommands() {
     }
 }
 
-void DocumentWindow::OnRecorderDataRetrieval() {
-    // The dialog stays until Done; each of its buttons is one of the document's actions.
-    app::RetrievalDialog dialog;
-    dialog.dataFolder = document_->Settings().dataFolder;
-    if (!document_->RefreshRecorderFiles(dialog)) return;
-    while (ui_.EditRetrieval(dialog)) {
-        switch (dialog.action) {
-            case app::RetrievalDialog::Action::kRefresh:
-                document_->RefreshRecorderFiles(dialog);
-                break;
-            case app::RetrievalDialog::Action::kRetrieve:
-                document_->RetrieveRecorderFile(dialog);
-                break;
-            case app::RetrievalDialog::Action::kDump:
-                document_->DumpRecorder(dialog);
-                break;
-            case app::RetrievalDialog::Action::kClose:
-                return;
-        }
-    }
-}
-
 // --- Views -------------------------------------------------------------------------------------
 
+void DocumentWindow::ShowDocumentTitle() {
+    const std::filesystem::path& path = document_->Path();
+    const QString name = path.empty() ? QStringLiteral("Untitled")
+                                      : QString::fromStdString(path.filename().string());
+    frame_.SetDocumentTitle(QStringLiteral("%1 - %2").arg(name, QLatin1String(kProductName)));
+}
+
 void DocumentWindow::UpdateAllViews(app::ViewHint hint) {
+    if (hint == app::ViewHint::kPlanning) ShowDocumentTitle();
     if (hint == app::ViewHint::kColours) {
         frame_.SetColorScheme(ColorSchemeFromNumber(document_->Settings().colorScheme));
     }
@@ -169,11 +183,20 @@ void DocumentWindow::ShowLowerPane(app::LowerPane pane) {
 }
 
 void DocumentWindow::SetChartTimeSpan(int seconds) {
+    // A collection begins: the table and the charts are set up again for the plan and the
+    // instrument, which clears the charts.
+    frame_.ShowConfiguration(feed_.Configure(*document_));
     // A time span beyond a day would size the charts' series beyond reason.
     const int bounded = std::clamp(seconds, 1, kLongestTimeSpan);
     if (CGraphTabbedView* graphs = frame_.GraphView()) {
         graphs->SetTimeSpan(static_cast<unsigned>(bounded));
     }
+}
+
+void DocumentWindow::RecordArrived(std::uint8_t identifier, unsigned views) {
+    if ((views & (app::kViewTable | app::kViewCharts)) == 0) return;
+    const bool velocity = app::RouteRecord(identifier, document_->CheckMode(), false).velocity;
+    frame_.ShowRecord(feed_.Take(*document_), velocity);
 }
 
 }  // namespace hydrel::ui

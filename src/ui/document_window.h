@@ -11,6 +11,7 @@
 #include "app/deploy_doc.h"
 #include "link/message_sink.h"
 #include "ui/document_command_state.h"
+#include "ui/online_feed.h"
 #include "ui/qt_document_ui.h"
 #include "ui/simulated_instrument.h"
 
@@ -47,19 +48,21 @@ public:
     ~DocumentWindow() override;
 
     app::CDeployDoc& Document() { return *document_; }
+    SimulatedInstrument& Simulated() { return simulated_; }
     QtDocumentUi& Ui() { return ui_; }
 
     // Views.
     void UpdateAllViews(app::ViewHint hint) override;
     void ShowLowerPane(app::LowerPane pane) override;
     void SetChartTimeSpan(int seconds) override;
+    void RecordArrived(std::uint8_t identifier, unsigned views) override;
 
 private:
     void InstallCommands();
+    void ShowDocumentTitle();
     // The "s"/"r" switch: collection starts by itself at each whole multiple of its minutes.
     void ArmAutoStart(int everyMinutes);
     void OnAutoStartTimer();
-    void OnRecorderDataRetrieval();
     std::unique_ptr<platform::ByteStream> MakePort(const std::string& name);
 
     CMainFrame& frame_;
@@ -69,7 +72,9 @@ private:
     WindowMessageRelay relay_;
     std::unique_ptr<app::CDeployDoc> owned_;
     std::unique_ptr<DocumentCommandState> commands_;
+    OnlineFeed feed_;
     QTimer* autoStart_ = nullptr;
+    QTimer* lineWatch_ = nullptr;
 };
 
 }  // namespace hydrel::ui

@@ -1,9 +1,11 @@
 // hydrel: the desktop program of the Hydrel current meter.
 //
 //   hydrel [switches] [file.dep] [--simulate] [--screenshot FILE.png] [--color-scheme 0-3] [--demo]
+//          [--screenshot-dialog deployment|retrieval]
 //
 // --simulate selects the port "Simulated instrument"; --screenshot draws the window into a
-// picture and ends (for the documentation), --demo feeds it a run of simulated records first.
+// picture and ends (for the documentation), --demo collects from the simulated instrument for
+// a while first, --screenshot-dialog draws a workflow dialog instead of the window.
 
 #include <QCommandLineParser>
 #include <QTimer>
@@ -12,8 +14,8 @@
 
 #include "app/document_settings.h"
 #include "ui/application.h"
-#include "ui/demo_feed.h"
 #include "ui/document_window.h"
+#include "ui/documentation_pictures.h"
 #include "ui/frame_settings.h"
 #include "ui/frame_switches.h"
 #include "ui/main_frame.h"
@@ -22,6 +24,11 @@
 #include "ui/simulated_instrument.h"
 
 using namespace hydrel::ui;
+
+namespace {
+// The collection a picture shows: long enough for the charts to draw their lines.
+constexpr int kDemoSeconds = 40;
+}  // namespace
 
 int main(int argc, char** argv) {
     const auto application = CreateApplication(argc, argv);
@@ -37,9 +44,14 @@ int main(int argc, char** argv) {
     const QCommandLineOption scheme(QStringLiteral("color-scheme"),
                                     QStringLiteral("Colour scheme 0-3 for this run."),
                                     QStringLiteral("n"));
-    const QCommandLineOption demo(QStringLiteral("demo"),
-                                  QStringLiteral("Show a run of simulated records."));
-    parser.addOptions({simulate, screenshot, scheme, demo});
+    const QCommandLineOption demo(
+        QStringLiteral("demo"),
+        QStringLiteral("Collect from the simulated instrument for a while (with --screenshot)."));
+    const QCommandLineOption dialogShot(
+        QStringLiteral("screenshot-dialog"),
+        QStringLiteral("Draw the dialog deployment or retrieval (with --screenshot)."),
+        QStringLiteral("dialog"));
+    parser.addOptions({simulate, screenshot, scheme, demo, dialogShot});
     // The service switches ("/x", "-mag", ...) are the program's own; the parser leaves them.
     const QStringList arguments = QApplication::arguments();
     QStringList known = {arguments.value(0)};
@@ -48,7 +60,8 @@ int main(int argc, char** argv) {
         const QString& a = arguments[i];
         if (a.startsWith(QLatin1String("--"))) {
             known << a;
-            if ((a == QLatin1String("--screenshot") || a == QLatin1String("--color-scheme")) &&
+            if ((a == QLatin1String("--screenshot") || a == QLatin1String("--color-scheme") ||
+                 a == QLatin1String("--screenshot-dialog")) &&
                 i + 1 < arguments.size()) {
                 known << arguments[++i];
             }
@@ -75,7 +88,8 @@ int main(int argc, char** argv) {
     options.store = oneRun ? static_cast<hydrel::app::SettingsStore*>(&scratch) : &store;
     options.settingsIndex = index.Value();
     options.switches = commandLine;
-    options.simulate = parser.isSet(simulate);
+    // The pictures are taken from the simulated instrument.
+    options.simulate = parser.isSet(simulate) || parser.isSet(screenshot);
     DocumentWindow window(frame, std::move(options));
     if (parser.isSet(scheme)) {
         window.Document().Settings().colorScheme = static_cast<int>(settings.colorScheme);
@@ -92,17 +106,16 @@ int main(int argc, char** argv) {
     frame.show();
     if (!commandLine.fileName.empty()) window.Document().OnOpenDocument(commandLine.fileName);
 
-    DemoFeed feed;
-    if (parser.isSet(demo)) {
-        frame.ShowConfiguration(feed.Configuration());
-        for (int i = 0; i < 40; ++i) frame.ShowRecord(feed.Next(), true);
-    }
     if (parser.isSet(screenshot)) {
         const QString path = parser.value(screenshot);
-        QTimer::singleShot(300, &frame, [&frame, path] {
-            frame.grab().save(path);
-            QApplication::quit();
-        });
+        if (parser.isSet(dialogShot)) {
+            if (!PictureOfDialog(frame, parser.value(dialogShot), path)) {
+                qCritical("hydrel: --screenshot-dialog takes deployment or retrieval");
+                return 2;
+            }
+        } else {
+            PictureOfCollection(frame, window, parser.isSet(demo) ? kDemoSeconds : 0, path);
+        }
     }
     return QApplication::exec();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "config/deployment_plan.h"
 #include "config/ts_conf.h"
 #include "data/current_data.h"
 #include "data/sensor_data.h"
@@ -55,6 +56,18 @@ void TakeRecords(OnlineSnapshot& snapshot, const CCurrentData& current, const CS
     snapshot.analogIn1 = sensor.AnalogIn1;
     snapshot.analogIn2 = sensor.AnalogIn2;
     snapshot.magnetometer = {sensor.RawX, sensor.RawY, sensor.RawZ};
+}
+
+void TakePlan(PlanView& view, const CConfig& plan) {
+    view.beams = std::clamp(static_cast<int>(plan.Get(plan::kBeams)), 1, kMaxBeams);
+    view.coordinateSystem = static_cast<CoordinateSystem>(
+        std::clamp(plan.Get(plan::kCoordinateSystem), 0, static_cast<int>(CoordinateSystem::BEAM)));
+    view.rawMagnetometer = plan.IsOn(plan::kRawMagnetometer);
+    view.fourHz = plan.IsOn(plan::kFourHzMode);
+    view.measurementInterval = std::max(1, static_cast<int>(plan.Get(plan::kMeasurementInterval)));
+    view.salinity = plan.Get(plan::kSalinity);
+    view.externalInput1 = plan.Get(plan::kInput1);
+    view.externalInput2 = plan.Get(plan::kInput2);
 }
 
 void TakeConfiguration(OnlineSnapshot& snapshot, const CTsConf& conf) {

@@ -15,6 +15,7 @@
 #include "files/line_columns.h"
 
 namespace hydrel {
+class CConfig;
 class CCurrentData;
 class CSensorData;
 class CTsConf;
@@ -100,6 +101,8 @@ struct OnlineSnapshot {
 
 // Copies the newest values of the record objects, each under its own lock.
 void TakeRecords(OnlineSnapshot& snapshot, const CCurrentData& current, const CSensorData& sensor);
+// Copies the plan's settings that change what the views show.
+void TakePlan(PlanView& view, const CConfig& plan);
 // Copies what the views show of the configuration set.
 void TakeConfiguration(OnlineSnapshot& snapshot, const CTsConf& conf);
 

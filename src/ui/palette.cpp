@@ -1,5 +1,7 @@
 #include "ui/palette.h"
 
+#include <span>
+
 namespace hydrel::ui {
 
 namespace {
@@ -36,6 +38,15 @@ const std::array<std::uint32_t, kBeamColours>& BeamColoursFor(ColorScheme scheme
     return scheme == ColorScheme::kWhite ? kWhiteSchemeBeams : kBrightBeams;
 }
 
+// Writes `values` into `colours` from index `first` on.
+template <std::size_t N>
+void PutColours(std::array<QColor, N>& colours, std::size_t first,
+                std::span<const std::uint32_t> values) {
+    for (std::size_t i = 0; i < values.size() && first + i < N; ++i) {
+        colours[first + i] = ColorFromBgr(values[i]);
+    }
+}
+
 }  // namespace
 
 ColorScheme ColorSchemeFromNumber(int number) {
@@ -55,8 +66,7 @@ TablePalette TablePaletteFor(ColorScheme scheme) {
                          ColorFromBgr(c.frame),
                          ColorFromBgr(c.title),
                          {}};
-    const auto& beams = BeamColoursFor(scheme);
-    for (std::size_t i = 0; i < beams.size(); ++i) palette.beams[i] = ColorFromBgr(beams[i]);
+    PutColours(palette.beams, 0, BeamColoursFor(scheme));
     return palette;
 }
 
@@ -67,11 +77,8 @@ ChartPalette ChartPaletteFor(ColorScheme scheme) {
                          ColorFromBgr(c.plotFirst),
                          ColorFromBgr(c.plotSecond),
                          {}};
-    const auto& beams = BeamColoursFor(scheme);
-    for (std::size_t i = 0; i < beams.size(); ++i) palette.series[i] = ColorFromBgr(beams[i]);
-    for (std::size_t i = 0; i < kExtraSeries.size(); ++i) {
-        palette.series[beams.size() + i] = ColorFromBgr(kExtraSeries[i]);
-    }
+    PutColours(palette.series, 0, BeamColoursFor(scheme));
+    PutColours(palette.series, kBeamColours, kExtraSeries);
     return palette;
 }
 

@@ -1,7 +1,6 @@
 #include "ui/probe_view.h"
 
 #include <QFileDialog>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -31,10 +30,9 @@ CProbeView::CProbeView(Role role, const CommandStateSource& commands, QWidget* p
       commands_(commands),
       chart_(new Chart(this,
                        role == Role::kSineCosine ? Chart::Kind::kXyPoints : Chart::Kind::kLines)) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(chart_);
-    connect(chart_, &Chart::contextMenuWanted, this, &CProbeView::OnContextMenu);
+    HostChart(
+        *this, *chart_, [this](int id) { return ChartCommandState(id); },
+        [this](int id, Chart::Axis axis) { RunChartCommand(id, axis); });
     connect(chart_, &Chart::clickedWithControl, this, &CProbeView::ExportOnControlClick);
     SetupChart(kDefaultColorScheme);
 }
@@ -165,12 +163,6 @@ CommandState CProbeView::ChartCommandState(int commandId) const {
         default:
             return {true, false};
     }
-}
-
-void CProbeView::OnContextMenu(const QPoint& globalPosition, Chart::Axis axis) {
-    const int chosen =
-        ExecChartMenu(globalPosition, [this](int id) { return ChartCommandState(id); });
-    if (chosen != 0) RunChartCommand(chosen, axis);
 }
 
 void CProbeView::RunChartCommand(int commandId, Chart::Axis axis) {

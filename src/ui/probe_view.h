@@ -45,7 +45,6 @@ public:
     CommandState ChartCommandState(int commandId) const;
 
 private:
-    void OnContextMenu(const QPoint& globalPosition, Chart::Axis axis);
     void ExportOnControlClick();
     void Scale(Chart::Axis axis);
     void Draw();

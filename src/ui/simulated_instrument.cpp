@@ -10,9 +10,11 @@ namespace {
 // stays the same from one connection to the next.
 class LineHandle final : public platform::ByteStream {
 public:
-    explicit LineHandle(std::shared_ptr<platform::ByteStream> line) : line_(std::move(line)) {}
+    LineHandle(std::shared_ptr<platform::ByteStream> line,
+               std::shared_ptr<const std::atomic<bool>> dropped)
+        : line_(std::move(line)), dropped_(std::move(dropped)) {}
 
-    bool Open(const std::string& name) override { return line_->Open(name); }
+    bool Open(const std::string& name) override { return !Dropped() && line_->Open(name); }
     bool Close() override { return line_->Close(); }
     bool IsOpen() const override { return line_->IsOpen(); }
     std::string PortName() const override { return line_->PortName(); }
@@ -33,17 +35,21 @@ public:
     platform::ReadTimeouts GetReadTimeouts() const override { return line_->GetReadTimeouts(); }
     platform::WriteTimeouts GetWriteTimeouts() const override { return line_->GetWriteTimeouts(); }
     bool Read(void* buffer, std::size_t count, std::size_t* bytesRead) override {
-        return line_->Read(buffer, count, bytesRead);
+        return !Dropped() && line_->Read(buffer, count, bytesRead);
     }
     bool Write(const void* buffer, std::size_t count, std::size_t* bytesWritten) override {
-        return line_->Write(buffer, count, bytesWritten);
+        return !Dropped() && line_->Write(buffer, count, bytesWritten);
     }
     bool ReadWait(void* buffer, std::size_t maximum, std::uint32_t timeoutMs,
                   std::size_t* bytesRead) override {
-        return line_->ReadWait(buffer, maximum, timeoutMs, bytesRead);
+        if (bytesRead != nullptr) *bytesRead = 0;
+        return !Dropped() && line_->ReadWait(buffer, maximum, timeoutMs, bytesRead);
     }
     std::string ReadText() override { return line_->ReadText(); }
-    bool BytesQueued(std::size_t* count) override { return line_->BytesQueued(count); }
+    // A dead line refuses even the question of what it holds, as a vanished device does.
+    bool BytesQueued(std::size_t* count) override {
+        return !Dropped() && line_->BytesQueued(count);
+    }
     bool PurgeRx() override { return line_->PurgeRx(); }
     bool PurgeTx() override { return line_->PurgeTx(); }
     void Drain(std::uint32_t maximumMs) override { line_->Drain(maximumMs); }
@@ -72,7 +78,10 @@ public:
     std::uint32_t LastError() const override { return line_->LastError(); }
 
 private:
+    bool Dropped() const { return dropped_->load(); }
+
     std::shared_ptr<platform::ByteStream> line_;
+    std::shared_ptr<const std::atomic<bool>> dropped_;
 };
 
 }  // namespace
@@ -87,7 +96,9 @@ std::unique_ptr<platform::ByteStream> SimulatedInstrument::TakePort() {
         instrument_ = std::make_unique<sim::InProcessInstrument>();
         line_ = instrument_->TakeHostEnd();
     }
-    return std::make_unique<LineHandle>(line_);
+    return std::make_unique<LineHandle>(line_, dropped_);
 }
+
+void SimulatedInstrument::DropLine() { dropped_->store(true); }
 
 }  // namespace hydrel::ui

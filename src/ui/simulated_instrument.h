@@ -3,6 +3,7 @@
 // this program behind the byte-stream interface, so that every workflow can be tried without
 // hardware. It starts when the port is first opened and runs until the program ends.
 
+#include <atomic>
 #include <memory>
 #include <string_view>
 
@@ -29,10 +30,14 @@ public:
     // name). Every handle reaches the same line and the same instrument; the link uses one at
     // a time.
     std::unique_ptr<platform::ByteStream> TakePort();
+    // The line goes dead as a pulled cable or an unplugged adapter does: every handle fails
+    // from now on (for trying the program's handling of a lost port).
+    void DropLine();
 
 private:
     std::unique_ptr<sim::InProcessInstrument> instrument_;
     std::shared_ptr<platform::ByteStream> line_;
+    std::shared_ptr<std::atomic<bool>> dropped_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 }  // namespace hydrel::ui

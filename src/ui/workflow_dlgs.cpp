@@ -289,7 +289,15 @@ CDiskFilesDlg::CDiskFilesDlg(const app::DiskRecordingDialog& values, QWidget* pa
     form->addRow(append_);
     form->addRow(fileMark_);
     layout->addLayout(form);
-    AddButtons(this, layout, QStringLiteral("OK"), QStringLiteral("Cancel"));
+    QDialogButtonBox* buttons =
+        AddButtons(this, layout, QStringLiteral("OK"), QStringLiteral("Cancel"));
+    // "Start" is OK that also begins the recording.
+    QPushButton* start = buttons->addButton(QStringLiteral("&Start"), QDialogButtonBox::ActionRole);
+    start->setObjectName(QStringLiteral("start"));
+    connect(start, &QPushButton::clicked, this, [this] {
+        values_.start = true;
+        accept();
+    });
 }
 
 app::DiskRecordingDialog CDiskFilesDlg::Values() const {

@@ -106,6 +106,33 @@ TEST(DeploymentFileSaving, PcfOfTheCSwitchHoldsTheChosenRecords) {
     EXPECT_EQ(bench.doc->Path(), dep);
 }
 
+TEST(FileCommands, SaveAsksForANameOnceThenOpenReadsItBack) {
+    DocBench bench;
+    const std::filesystem::path dep = bench.folder.Path() / "mooring.dep";
+    bench.doc->Plan().Set(plan::kMeasurementInterval, 900);
+    // Save without a name asks for one; Save after that writes to it without asking.
+    bench.ui.ChooseNext(dep.string());
+    ASSERT_TRUE(bench.doc->OnFileSave(false));
+    EXPECT_EQ(bench.doc->Path(), dep);
+    ASSERT_TRUE(bench.doc->OnFileSave(false));
+    ASSERT_EQ(bench.ui.FileRequests().size(), 1u);
+    EXPECT_TRUE(bench.ui.FileRequests()[0].save);
+    EXPECT_EQ(bench.ui.FileRequests()[0].filter, kDeploymentFileFilter);
+    // Save As always asks; a cancelled dialog writes nothing and keeps the name.
+    EXPECT_FALSE(bench.doc->OnFileSave(true));
+    EXPECT_EQ(bench.ui.FileRequests().size(), 2u);
+    EXPECT_EQ(bench.doc->Path(), dep);
+
+    bench.doc->OnNewDocument();
+    EXPECT_NE(bench.doc->Plan().Get(plan::kMeasurementInterval), 900);
+    EXPECT_FALSE(bench.doc->OnFileOpen());  // cancelled
+    bench.ui.ChooseNext(dep.string());
+    ASSERT_TRUE(bench.doc->OnFileOpen());
+    EXPECT_FALSE(bench.ui.FileRequests().back().save);
+    EXPECT_EQ(bench.doc->Plan().Get(plan::kMeasurementInterval), 900);
+    EXPECT_EQ(bench.doc->Path(), dep);
+}
+
 TEST(SensorHead, CancelledWarningSendsNothing) {
     DocBench bench;
     bench.ui.ChooseNext((bench.folder.Path() / "head.bin").string());

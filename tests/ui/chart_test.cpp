@@ -5,6 +5,10 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
+
+#include "ui/chart_decimation.h"
 
 namespace hydrel::ui {
 namespace {
@@ -102,6 +106,49 @@ TEST(Chart, MarkerFollowsTheSweep) {
     EXPECT_EQ(chart.Marker(), kNoData);
     chart.SetMarker(12.0);
     EXPECT_EQ(chart.Marker(), 12.0);
+}
+
+}  // namespace
+}  // namespace hydrel::ui
+
+namespace hydrel::ui {
+namespace {
+
+QList<QPointF> Wave(int points, double xSpan) {
+    QList<QPointF> line;
+    for (int i = 0; i < points; ++i) {
+        const double x = xSpan * i / points;
+        line.append({x, std::sin(i * 0.05) + (i == points / 3 ? 5.0 : 0.0)});
+    }
+    return line;
+}
+
+TEST(ReduceToColumns, ShortLinesStayAndLongOnesKeepTheirExtremesInOrder) {
+    struct Case {
+        int points;
+        int columns;
+        bool reduced;
+    };
+    for (const Case& c : {Case{10, 100, false}, Case{200, 100, false}, Case{14400, 1000, true},
+                          Case{5000, 7, true}}) {
+        const QList<QPointF> line = Wave(c.points, 3600.0);
+        const QList<QPointF> drawn = ReduceToColumns(line, 0.0, 3600.0, c.columns);
+        if (!c.reduced) {
+            EXPECT_EQ(drawn, line) << c.points;
+            continue;
+        }
+        EXPECT_LE(drawn.size(), 2 * c.columns) << c.points;
+        // The spike and the lowest point stay; x keeps rising.
+        const auto byY = [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); };
+        EXPECT_EQ(*std::max_element(drawn.begin(), drawn.end(), byY),
+                  *std::max_element(line.begin(), line.end(), byY));
+        EXPECT_EQ(std::min_element(drawn.begin(), drawn.end(), byY)->y(),
+                  std::min_element(line.begin(), line.end(), byY)->y());
+        EXPECT_TRUE(
+            std::is_sorted(drawn.begin(), drawn.end(),
+                           [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); }))
+            << c.points;
+    }
 }
 
 }  // namespace

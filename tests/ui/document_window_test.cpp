@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -16,65 +17,28 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
+#include <array>
+#include <cstdio>
+#include <functional>
 #include <thread>
 
+#include "config/deployment_plan.h"
+#include "data/current_data.h"
 #include "ui/command_ids.h"
+#include "ui/data_sweep_view.h"
+#include "ui/graph_tabbed_view.h"
+#include "ui/hydrel_view.h"
 #include "ui/main_frame.h"
 #include "ui/qt_settings_store.h"
+#include "ui/scripted_answers.h"
 #include "ui/workflow_dlgs.h"
 
 namespace hydrel::ui {
 namespace {
 
-// Answers every modal window as it opens: message boxes by their text, the deployment dialog
-// with a name to start now, every other dialog with OK. What was shown is kept.
-class ScriptedPerson {
-public:
-    ScriptedPerson() {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { AnswerOpenWindow(); });
-        timer_.start();
-    }
-    std::vector<QString> messages;  // message box texts, in order
-    std::vector<QString> dialogs;   // object names of the dialogs shown
-    QString summary;                // the confirmation's text
-
-private:
-    void AnswerOpenWindow() {
-        QWidget* window = QApplication::activeModalWidget();
-        // A window is answered once (the next one may be built at the same address).
-        if (window == nullptr || window->property("answered").toBool()) return;
-        window->setProperty("answered", true);
-        if (auto* box = qobject_cast<QMessageBox*>(window)) {
-            messages.push_back(box->text());
-            // The plan is not saved to a file; every warning is accepted.
-            const bool save = box->text().contains(QStringLiteral("save the deployment"));
-            QAbstractButton* button = box->button(save ? QMessageBox::No : QMessageBox::Yes);
-            if (button == nullptr) button = box->button(QMessageBox::Ok);
-            if (button == nullptr) button = box->buttons().value(0);
-            button->click();
-            return;
-        }
-        auto* dialog = qobject_cast<QDialog*>(window);
-        if (dialog == nullptr) return;
-        dialogs.push_back(dialog->objectName());
-        if (dialog->objectName() == QLatin1String("CDeploymentDlg")) {
-            for (QLineEdit* edit : dialog->findChildren<QLineEdit*>()) {
-                if (edit->maxLength() == 6) edit->setText(QStringLiteral("DEP01"));
-            }
-            for (QRadioButton* radio : dialog->findChildren<QRadioButton*>()) {
-                if (radio->text() == QLatin1String("Start &Now!")) radio->setChecked(true);
-            }
-        }
-        if (auto* confirm = qobject_cast<CConfirmDlg*>(dialog)) {
-            summary = confirm->SummaryBox()->toPlainText();
-        }
-        dialog->accept();
-    }
-
-    QTimer timer_;
-};
+using ScriptedPerson = ScriptedAnswers;
 
 class DocumentWindowTest : public ::testing::Test {
 protected:
@@ -87,6 +51,37 @@ protected:
     }
 
     QString Pane(int pane) const { return frame_.StatusPane(pane)->text(); }
+    app::CDeployDoc& Doc() { return window_->Document(); }
+
+    // The instrument measures every second, so that a run of work takes seconds.
+    void PlanOneSecondRecords() {
+        Doc().Plan().Set(plan::kMeasurementInterval, 1);
+        Doc().Plan().Set(plan::kAverageInterval, 1);
+    }
+    // Lets the window work until `done` holds; the bound only ends a run that went wrong.
+    static bool WaitFor(const std::function<bool()>& done) {
+        constexpr qint64 kBoundMs = 30000;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (!done() && elapsed.elapsed() < kBoundMs) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(5);
+        }
+        return done();
+    }
+    // Records of every kind (the instrument's diagnostics among them).
+    bool WaitForRecords(std::uint64_t count) {
+        return WaitFor([this, count] { return Doc().Display().records >= count; });
+    }
+    // Velocity records, as the velocity chart counts them.
+    bool WaitForVelocityPoints(unsigned count) {
+        return WaitFor([this, count] {
+            const CGraphTabbedView* graphs = frame_.GraphView();
+            return graphs != nullptr &&
+                   graphs->TimeChart(kVelocityChart)->GetSweep().WriteIndex() >= count;
+        });
+    }
+    std::filesystem::path Folder() const { return folder_.path().toStdString(); }
 
     QTemporaryDir folder_;
     QtSettingsStore settingsFile_{folder_.filePath(QStringLiteral("frame.ini"))};
@@ -143,6 +138,162 @@ TEST_F(DocumentWindowTest, ConnectThenDeployAndStopThroughTheMenus) {
     EXPECT_TRUE(
         person.messages[0].startsWith(QStringLiteral("The instrument is collecting data.")));
     EXPECT_TRUE(person.messages[1].startsWith(QStringLiteral("Deployment stopped!")));
+}
+
+// The beam velocities of the document's newest velocity record, decoded here on their own:
+// what the table and the charts must show.
+std::array<double, 3> NewestVelocities(const app::CDeployDoc& doc) {
+    CCurrentData current;
+    current.Beams = doc.Plan().Get(plan::kBeams);
+    const std::vector<std::uint8_t>& record = doc.Display().velocity;
+    EXPECT_TRUE(current.Decode(nullptr, record.data(), record.size()));
+    return {current.Velocity(0, 0), current.Velocity(1, 0), current.Velocity(2, 0)};
+}
+
+const TabularRow* FindRow(const CHydrelView& view, const std::string& label) {
+    for (const TabularBox& box : view.Boxes()) {
+        for (const TabularRow& row : box.rows) {
+            if (row.label == label) return &row;
+        }
+    }
+    return nullptr;
+}
+
+std::string Fixed3(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%8.3lf", value);
+    return text;
+}
+
+TEST_F(DocumentWindowTest, OnlineRecordsReachTheTableAndTheCharts) {
+    ScriptedPerson person;
+    PlanOneSecondRecords();
+    frame_.RunCommand(cmd::kStartDataCollection);
+    ASSERT_TRUE(Doc().Online()) << (person.messages.empty() ? ""
+                                                            : person.messages.back().toStdString());
+    ASSERT_TRUE(WaitForVelocityPoints(3));
+    const std::array<double, 3> newest = NewestVelocities(Doc());
+
+    // The table holds the newest record's velocities, beam by beam.
+    const TabularRow* velocity = FindRow(*frame_.UpperView(), "Velocity (m/s)");
+    ASSERT_NE(velocity, nullptr);
+    ASSERT_GE(velocity->values.size(), 3u);
+    for (int beam = 0; beam < 3; ++beam) {
+        EXPECT_EQ(velocity->values[static_cast<std::size_t>(beam)],
+                  Fixed3(newest[static_cast<std::size_t>(beam)]))
+            << beam;
+    }
+    // The velocity chart has a point per record, the newest one last.
+    CSingleSweepView* chart = frame_.GraphView()->TimeChart(kVelocityChart);
+    ASSERT_NE(chart, nullptr);
+    const unsigned written = chart->GetSweep().WriteIndex();
+    EXPECT_GE(written, 3u);
+    for (int beam = 0; beam < 3; ++beam) {
+        EXPECT_DOUBLE_EQ(chart->GetChart().Y(beam, static_cast<int>(written) - 1),
+                         newest[static_cast<std::size_t>(beam)])
+            << beam;
+    }
+    chart->GetChart().Redraw();
+    EXPECT_GE(chart->GetChart().DrawnPoints(0), 3);
+
+    person.messages.clear();
+    frame_.RunCommand(cmd::kStopDataCollection);
+    EXPECT_FALSE(Doc().Online());
+}
+
+TEST_F(DocumentWindowTest, WholeRunOfWorkThroughTheWindow) {
+    ScriptedPerson person;
+    PlanOneSecondRecords();
+    frame_.RunCommand(cmd::kConnect);
+    ASSERT_FALSE(person.messages.empty());
+    EXPECT_TRUE(person.messages[0].startsWith(QStringLiteral("Connected!\n")));
+
+    // A recorder deployment, confirmed, then stopped again.
+    frame_.RunCommand(cmd::kStartRecorderDeployment);
+    EXPECT_NE(
+        std::find(person.dialogs.begin(), person.dialogs.end(), QStringLiteral("CConfirmDlg")),
+        person.dialogs.end());
+    ASSERT_TRUE(person.messages.back().startsWith(QStringLiteral("Successful deployment!\n")))
+        << person.messages.back().toStdString();
+    frame_.RunCommand(cmd::kStopRecorderDeployment);
+    EXPECT_TRUE(person.messages.back().startsWith(QStringLiteral("Deployment stopped!")));
+
+    // Online collection with the recorder: the records reach the table and the charts.
+    frame_.RunCommand(cmd::kStartWithRecorder);
+    ASSERT_TRUE(Doc().Online()) << person.messages.back().toStdString();
+    ASSERT_TRUE(WaitForVelocityPoints(2));
+    const TabularRow* velocity = FindRow(*frame_.UpperView(), "Velocity (m/s)");
+    ASSERT_NE(velocity, nullptr);
+    EXPECT_EQ(velocity->values[0], Fixed3(NewestVelocities(Doc())[0]));
+    EXPECT_GE(frame_.GraphView()->TimeChart(kVelocityChart)->GetSweep().WriteIndex(), 2u);
+
+    // Disk recording through its options dialog, closed with Start.
+    const std::filesystem::path base = Folder() / "online";
+    person.recordingName = QString::fromStdString(base.string());
+    frame_.RunCommand(cmd::kDiskRecording);
+    ASSERT_TRUE(Doc().DiskRecording());
+    EXPECT_TRUE(Pane(1).startsWith(QStringLiteral("Recording to: ")));
+    const std::uint64_t before = Doc().Display().records;
+    ASSERT_TRUE(WaitForRecords(before + 2));
+    frame_.RunCommand(cmd::kStopDiskRecording);
+    EXPECT_FALSE(Doc().DiskRecording());
+    // The file is there under its name, whole: a configuration head and the records after it.
+    const std::filesystem::path recorded = Folder() / "online.hyq";
+    ASSERT_TRUE(std::filesystem::exists(recorded));
+    EXPECT_GT(std::filesystem::file_size(recorded), 2u * 40u);
+    for (const auto& entry : std::filesystem::directory_iterator(Folder())) {
+        EXPECT_EQ(entry.path().string().find(".part"), std::string::npos) << entry.path();
+    }
+
+    frame_.RunCommand(cmd::kStopDataCollection);
+    EXPECT_FALSE(Doc().Online());
+    EXPECT_EQ(Pane(2), QStringLiteral("Disconnected"));
+
+    // Retrieval of the recorder's newest file through the document's dialog loop.
+    const std::filesystem::path downloaded = Folder() / "retrieved.hyq";
+    person.fileChoice = QString::fromStdString(downloaded.string());
+    person.retrieveFirstFile = true;
+    person.messages.clear();
+    frame_.RunCommand(cmd::kDataRetrieval);
+    EXPECT_NE(std::find(person.dialogs.begin(), person.dialogs.end(),
+                        QStringLiteral("CDataRetrievalDlg")),
+              person.dialogs.end());
+    ASSERT_TRUE(std::filesystem::exists(downloaded))
+        << (person.messages.empty() ? "" : person.messages.back().toStdString());
+    EXPECT_GT(std::filesystem::file_size(downloaded), 0u);
+    EXPECT_EQ(Pane(2), QStringLiteral("Disconnected"));
+}
+
+TEST_F(DocumentWindowTest, ClosingTheWindowDuringACollectionStopsIt) {
+    ScriptedPerson person;
+    PlanOneSecondRecords();
+    frame_.RunCommand(cmd::kStartDataCollection);
+    ASSERT_TRUE(Doc().Online());
+    frame_.close();
+    EXPECT_FALSE(Doc().Online());
+    EXPECT_FALSE(Doc().Link().AcquisitionRunning());
+    ASSERT_FALSE(person.messages.empty());
+    EXPECT_EQ(person.messages.front(), QStringLiteral("Do you want to stop data collection?"));
+}
+
+TEST_F(DocumentWindowTest, LostPortDuringACollectionIsReportedAndTheWindowStaysUsable) {
+    ScriptedPerson person;
+    PlanOneSecondRecords();
+    frame_.RunCommand(cmd::kStartDataCollection);
+    ASSERT_TRUE(Doc().Online());
+    ASSERT_TRUE(WaitForRecords(1));
+    window_->Simulated().DropLine();
+    ASSERT_TRUE(WaitFor([this] { return !Doc().Online(); }));
+    ASSERT_FALSE(person.messages.empty());
+    EXPECT_EQ(
+        person.messages.back(),
+        QStringLiteral("The connection to the instrument was lost.\nData collection stopped."));
+    EXPECT_EQ(Pane(2), QStringLiteral("Disconnected"));
+    // The window goes on: the commands of a disconnected document are there again.
+    frame_.UpdateCommandStates();
+    EXPECT_TRUE(frame_.Action(cmd::kConnect)->isEnabled());
+    EXPECT_TRUE(frame_.Action(cmd::kStartDataCollection)->isEnabled());
+    EXPECT_TRUE(frame_.Action(cmd::kDataRetrieval)->isEnabled());
 }
 
 TEST_F(DocumentWindowTest, LinkMessagesReachTheDocumentOnTheWindowThread) {
