@@ -114,6 +114,7 @@ bool PressureCalibrationRun::Start(double target) {
     iteration_.Reset();
     reading_.reset();
     readings_ = 0;
+    readingsSinceChange_ = 0;
     running_ = true;
     return true;
 }
@@ -123,6 +124,7 @@ void PressureCalibrationRun::TakeReading(std::uint64_t identifier) {
     const auto pressure = PressureOf(link_, identifier);
     if (!pressure) return;
     reading_ = *pressure;
+    ++readingsSinceChange_;
     if (++readings_ % kReadingsPerStep == 0) Correct(*pressure);
 }
 
@@ -136,6 +138,7 @@ void PressureCalibrationRun::Correct(double pressure) {
     if (action.kind == calib::PressureAction::Kind::kSendOffset) next.offset = action.offset;
     link_.Online().StopMeasurement();
     changed_ = true;
+    readingsSinceChange_ = 0;
     if (WritePressureState(link_, next)) current_ = next;
     Restart();
 }

@@ -82,6 +82,8 @@ public:
     bool OffsetOk() const { return iteration_.OffsetOk(); }
     bool Failed() const { return iteration_.Failed(); }
     bool Succeeded() const { return OffsetOk() && !Failed(); }
+    // The offset is right and a reading taken since the last correction shows it.
+    bool Confirmed() const { return Succeeded() && readingsSinceChange_ > 0; }
     std::optional<double> LastReading() const { return reading_; }
     int Iterations() const { return iteration_.Iterations(); }
     const PressureCalibrationState& Current() const { return current_; }
@@ -107,6 +109,7 @@ private:
     double target_ = 0.0;
     std::optional<double> reading_;
     int readings_ = 0;
+    int readingsSinceChange_ = 0;
     bool running_ = false;
     bool started_ = false;
     bool changed_ = false;

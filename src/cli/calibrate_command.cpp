@@ -250,10 +250,15 @@ int PressureWork(InstrumentSession& session, link::QueuedMessageSink& sink, cons
            << (s.depth == 0.0 ? " (in air).\n" : " in water.\n")
            << "The offset is corrected while the instrument measures.\n";
     if (!run.Start(s.depth)) return kExitFailure;
-    const auto figure = [&run] { return run.Title() + run.Subtitle(false); };
+    const auto figure = [&run] {
+        std::string text = run.Title() + run.Subtitle(false);
+        // The subtitle ends with the graph's line separator.
+        while (!text.empty() && text.back() == '|') text.pop_back();
+        return text;
+    };
     const bool collected = Collect(
         sink, s, io, figure, [&run](std::uint64_t id) { run.TakeReading(id); },
-        [&run] { return run.OffsetOk() || run.Failed(); });
+        [&run] { return run.Confirmed() || run.Failed(); });
     if (collected && run.Succeeded() && run.Stop()) {
         io.out << "Offset OK!" << Format(" Pressure: %.3f dbar\n", run.LastReading().value_or(0.0));
         io.out << (run.OfferUpdate() ? "The instrument was updated.\n"
