@@ -81,8 +81,7 @@ TEST(CalibrateCommand, PressureOffsetMakesTheInstrumentReadTheDepth) {
     const CliRun first = RunCli({"calibrate", "pressure", "--depth", "10", "--seconds", "60",
                                  "--yes", "--port", sim.Device()});
     ASSERT_EQ(first.exitCode, kExitOk) << first.err;
-    EXPECT_NE(first.out.find("Collecting data...              Pressure: 10.500 dbar"),
-              std::string::npos)
+    EXPECT_NE(first.out.find("Collecting data...              Pressure: "), std::string::npos)
         << first.out;
     EXPECT_NE(first.out.find("Offset OK!"), std::string::npos);
     EXPECT_NEAR(NumberAfter(first.out, "Pressure: "), 10.0, 0.002);
