@@ -1,6 +1,7 @@
 #include "app/calibration_compass.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "link/online_stream.h"
 
@@ -43,6 +44,10 @@ bool CompassCalibrationRun::Start(calib::CalibrationStage stage, bool resetAxisS
     {
         std::lock_guard lock(samplesLock_);
         calib_.StartRun(stage, resetAxisScaling, calib::ReadCompassWords(head));
+        orientationArmed_ =
+            stage == calib::CalibrationStage::kZDown || stage == calib::CalibrationStage::kZUp;
+        orientationError_ = false;
+        orientationWarning_.reset();
     }
     link::COnlineStream& online = link_.Online();
     online.SetCompassCalibrationWait(true);
@@ -58,7 +63,25 @@ bool CompassCalibrationRun::Start(calib::CalibrationStage stage, bool resetAxisS
 void CompassCalibrationRun::AddCompassSample(std::int16_t x, std::int16_t y, std::int16_t z,
                                              bool zDown) {
     std::lock_guard lock(samplesLock_);
+    if (orientationArmed_) {
+        orientationArmed_ = false;
+        const bool wantDown = calib_.Stage() == calib::CalibrationStage::kZDown;
+        if (zDown != wantDown) {
+            orientationError_ = true;
+            orientationWarning_ = wantDown ? kOrientationDown : kOrientationUp;
+        }
+    }
     calib_.AddSample(x, y, z, zDown);
+}
+
+std::optional<std::string> CompassCalibrationRun::TakeOrientationWarning() {
+    std::lock_guard lock(samplesLock_);
+    return std::exchange(orientationWarning_, std::nullopt);
+}
+
+bool CompassCalibrationRun::OrientationError() const {
+    std::lock_guard lock(samplesLock_);
+    return orientationError_;
 }
 
 std::size_t CompassCalibrationRun::SampleCount() const {

@@ -11,6 +11,8 @@
 
 #include <cstddef>
 #include <mutex>
+#include <optional>
+#include <string>
 
 #include "app/calibration_texts.h"
 #include "calib/compass_calib.h"
@@ -21,6 +23,12 @@
 namespace hydrel::app {
 
 inline constexpr const char* kBadSamplesWarning = "Warning!\r\rData set contains bad samples.";
+inline constexpr const char* kOrientationDown =
+    "Instrument orientation should be\rwith the Z axis pointing DOWN.\r\rPlease stop and rerun "
+    "this step.";
+inline constexpr const char* kOrientationUp =
+    "Instrument orientation should be\rwith the Z axis pointing UP.\r\rPlease stop and rerun "
+    "this step.";
 inline constexpr const char* kRestorePreviousCompass =
     "The instrument was not updated and its compass calibration was reset for this run.\r\r"
     "Write its previous compass calibration back?";
@@ -46,6 +54,13 @@ public:
     void Finish();
 
     bool Updated() const { return updated_; }
+    // The rotations of the magnetometer calibration are checked on their first sample: the Z
+    // axis must point down in the first, up in the second. The warning to show, once, when
+    // the instrument was held the wrong way (the samples arrive on the link's thread, so the
+    // person is told from the caller's).
+    std::optional<std::string> TakeOrientationWarning();
+    // The current run was held the wrong way.
+    bool OrientationError() const;
     const calib::CCompassCalib& Calib() const { return calib_; }
 
     void AddCompassSample(std::int16_t x, std::int16_t y, std::int16_t z, bool zDown) override;
@@ -58,6 +73,9 @@ private:
     link::UserInterface& ui_;
     calib::CCompassCalib calib_;
     mutable std::mutex samplesLock_;
+    bool orientationArmed_ = false;
+    bool orientationError_ = false;
+    std::optional<std::string> orientationWarning_;
     config::HeadRecord original_{};
     bool running_ = false;
     bool headReset_ = false;

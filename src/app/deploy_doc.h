@@ -227,6 +227,17 @@ public:
     void OnSerialCtSensor();
     void OnSerialPort();
 
+    // --- Field calibrations (doc_calibration.cpp) -------------------------------------------
+    // Online > Compass Calibration... and Magnetometer Calibration...: connected, the firmware
+    // checked, at 38400 Bd for the dialog and back to `BaudRate` however the dialog ends.
+    void OnCompassCalibration();
+    void OnMagnetometerCalibration();
+    // Online > Set Pressure Offset... and Temperature Calibration...
+    void OnSetPressureOffset();
+    void OnTemperatureCalibration();
+    // Set Zero Pressure: the automatic pressure run in air; true when it succeeded.
+    bool OnZeroPressure();
+
     // --- Online collection (doc_online.cpp) -------------------------------------------------
     // True when the collection runs (online set).
     bool StartOnline(int kind);
@@ -289,6 +300,9 @@ private:
     bool InductiveCouplerTest();
     bool StartDeployment(bool startNow);
     void ReconfigurePort();
+    void RunCompassDialog(CalibrationKind kind);
+    void RunConnectedDialog(CalibrationKind kind);
+    CalibrationDialog MakeCalibrationDialog(CalibrationKind kind);
     void ReportDeploymentFailure();
     void WritePcfFile(const std::filesystem::path& depPath);
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/calibration_dialogs.h"
 #include "app/workflow_dialogs.h"
 #include "link/user_interface.h"
 
@@ -58,6 +59,8 @@ public:
     virtual bool EditSerialPort(SerialPortDialog& dialog) = 0;
     virtual bool EditSerialCtSensor(SerialCtSensorDialog& dialog) = 0;
 
+    // Shows the window of a field calibration until the person closes it ("&Done").
+    virtual void RunCalibration(CalibrationDialog& /*dialog*/) {}
     // A note that does not wait for an answer (a recording that stopped by itself).
     virtual void Notice(std::string_view /*text*/) {}
 };

@@ -1,7 +1,7 @@
 // hydrel-cli calibrate: the field calibrations on deck. The instrument is rotated (compass,
-// magnetometer) or held in water of known temperature while the samples come in; Enter (or
-// --seconds) ends the collection, the result is shown and "Update instrument?" decides
-// whether it is written into the instrument's head.
+// magnetometer) or held in water of known temperature or depth while the samples come in;
+// Enter (or --seconds) ends the collection, the result is shown and "Update instrument?"
+// decides whether it is written into (or kept in) the instrument.
 
 #include <poll.h>
 #include <unistd.h>
@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "app/calibration_compass.h"
+#include "app/calibration_pressure.h"
 #include "app/calibration_temperature.h"
 #include "cli/instrument_session.h"
 #include "link/message_sink.h"
@@ -27,24 +28,32 @@ using namespace std::chrono_literals;
 constexpr std::string_view kTool = "hydrel-cli calibrate: ";
 constexpr auto kPollStep = 200ms;
 constexpr double kDefaultKnownTemperature = 20.0;
+constexpr double kMaxDepthMetres = 6000.0;
 
 void PrintHelp(std::ostream& out) {
-    out << "Usage: hydrel-cli calibrate compass|magnetometer|temperature [OPTIONS]\n"
+    out << "Usage: hydrel-cli calibrate compass|magnetometer|pressure|temperature [OPTIONS]\n"
            "                           [INSTRUMENT OPTIONS]\n\n"
            "The field calibrations, on deck before the instrument goes in:\n"
            "  compass        one slow turn about the Z axis: the hard-iron offsets\n"
            "  magnetometer   one turn with the Z axis down, one with it up: the compass\n"
            "                 matrix and the hard-iron offsets\n"
+           "  pressure       the instrument in water at a known depth (or in air): the\n"
+           "                 pressure offset, corrected while it measures until the\n"
+           "                 reading matches (the collection ends by itself then)\n"
            "  temperature    the instrument in water of known temperature: the\n"
            "                 temperature offset\n"
            "Each shows the samples as they come in, ends the collection when Enter is\n"
            "pressed (or after --seconds), shows the result and asks \"Update instrument?\"\n"
            "(--yes answers it). A compass run that reset the instrument's calibration and\n"
-           "did not update it offers the previous calibration back.\n\n"
+           "did not update it, and a pressure run that did not succeed or was not kept,\n"
+           "offer the previous calibration back.\n\n"
            "  --seconds N            collect for N seconds instead of waiting for Enter\n"
            "  --tilt                 compass: rotate the samples level with pitch and roll\n"
            "  --reset-axis-scaling   compass: also find the X/Y scale ratio\n"
-           "  --known C              temperature: the water's temperature (20)\n\n"
+           "  --known C              temperature: the water's temperature (20)\n"
+           "  --depth M              pressure: the depth of the pressure sensor in metres\n"
+           "                         (0, in air)\n"
+           "  --zero                 pressure: Set Zero Pressure, one automatic run in air\n\n"
         << kInstrumentOptionsHelp
         << "\nExit status: 0 done (updated or not), 1 the instrument could not be reached,\n"
            "refused, or the calibration failed, 2 wrong usage.\n";
@@ -56,13 +65,21 @@ struct Settings {
     bool tilt = false;
     bool resetAxisScaling = false;
     double known = kDefaultKnownTemperature;
+    double depth = 0.0;
+    bool zero = false;
 };
 
+// A decimal number within [low, high]; false when the text is not one.
+bool ParseDecimal(const std::string& text, double low, double high, double& value) {
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size() && value >= low && value <= high;
+}
+
 std::string ParseArguments(const std::vector<std::string>& rest, Settings& s) {
-    if (rest.empty()) return "name the calibration: compass, magnetometer or temperature";
+    if (rest.empty()) return "name the calibration: compass, magnetometer, pressure or temperature";
     s.kind = rest[0];
-    if (s.kind == "pressure") return "the pressure offset calibration is not available yet";
-    if (s.kind != "compass" && s.kind != "magnetometer" && s.kind != "temperature")
+    if (s.kind != "compass" && s.kind != "magnetometer" && s.kind != "pressure" &&
+        s.kind != "temperature")
         return "unknown calibration '" + s.kind + "'";
     for (std::size_t i = 1; i < rest.size(); ++i) {
         const std::string& a = rest[i];
@@ -75,11 +92,13 @@ std::string ParseArguments(const std::vector<std::string>& rest, Settings& s) {
         } else if (a == "--reset-axis-scaling" && s.kind == "compass") {
             s.resetAxisScaling = true;
         } else if (a == "--known" && hasValue && s.kind == "temperature") {
-            const std::string& text = rest[++i];
-            const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), s.known);
-            if (ec != std::errc() || end != text.data() + text.size() || !(s.known >= -5.0) ||
-                !(s.known <= 40.0))
+            if (!ParseDecimal(rest[++i], -5.0, 40.0, s.known))
                 return "--known needs a temperature from -5 to 40";
+        } else if (a == "--depth" && hasValue && s.kind == "pressure") {
+            if (!ParseDecimal(rest[++i], 0.0, kMaxDepthMetres, s.depth))
+                return "--depth needs a depth in metres from 0 to 6000";
+        } else if (a == "--zero" && s.kind == "pressure") {
+            s.zero = true;
         } else {
             return "unexpected or incomplete argument '" + a + "'";
         }
@@ -98,11 +117,11 @@ bool EnterPressed(std::chrono::milliseconds wait) {
     return true;  // end of input
 }
 
-// Collects until Enter, the time given or Ctrl+C, showing `figure()` as it changes. False on
-// Ctrl+C.
-template <typename Figure, typename OnRecord>
+// Collects until Enter, the time given, `finished()` or Ctrl+C, showing `figure()` as it
+// changes; `onRecord` gets the identifier of each announced record. False on Ctrl+C.
+template <typename Figure, typename OnRecord, typename Finished>
 bool Collect(link::QueuedMessageSink& sink, const Settings& s, Streams& io, Figure figure,
-             OnRecord onRecord) {
+             OnRecord onRecord, Finished finished) {
     io.out << (s.seconds > 0 ? "Collecting for " + std::to_string(s.seconds) + " s.\n"
                              : std::string("Press Enter when done.\n"))
            << std::flush;
@@ -110,11 +129,12 @@ bool Collect(link::QueuedMessageSink& sink, const Settings& s, Streams& io, Figu
     std::string shown;
     while (!InterruptAsCancel::Requested()) {
         while (const auto message = sink.Take(0ms)) {
-            if (message->id == link::kWmDataRecord) onRecord();
+            if (message->id == link::kWmDataRecord) onRecord(message->wParam);
         }
         const std::string now = figure();
         if (now != shown) io.out << now << '\n' << std::flush;
         shown = now;
+        if (finished()) return true;
         if (s.seconds > 0) {
             if (std::chrono::steady_clock::now() >= end) return true;
             std::this_thread::sleep_for(kPollStep);
@@ -152,12 +172,18 @@ bool Rotation(app::CompassCalibrationRun& run, calib::CalibrationStage stage,
               Streams& io) {
     io.out << instruction << '\n';
     if (!run.Start(stage, s.resetAxisScaling, s.tilt)) return false;
-    const auto samples = [&run] { return "Samples = " + std::to_string(run.SampleCount()); };
-    const bool collected = Collect(sink, s, io, samples, [] {});
+    const auto samples = [&run, &io] {
+        if (const auto warning = run.TakeOrientationWarning())
+            io.err << kTool << link::DisplayText(*warning) << '\n';
+        return "Samples = " + std::to_string(run.SampleCount());
+    };
+    const bool collected = Collect(
+        sink, s, io, samples, [](std::uint64_t) {}, [] { return false; });
     if (!collected) return false;
     if (!run.Stop()) return false;
     PrintCompassResult(run.Calib(), io);
-    return true;
+    // A rotation held the wrong way is not taken: the person reruns it.
+    return !run.OrientationError();
 }
 
 int CompassWork(InstrumentSession& session, link::QueuedMessageSink& sink, const Settings& s,
@@ -196,13 +222,52 @@ int TemperatureWork(InstrumentSession& session, link::QueuedMessageSink& sink, c
         const auto t = run.LastReading();
         return t ? Format("Temperature  %.2lf deg C", *t) : std::string("Temperature  -.-- deg C");
     };
-    if (!Collect(sink, s, io, reading, [&run] { run.TakeReading(); })) return kExitFailure;
+    if (!Collect(
+            sink, s, io, reading, [&run](std::uint64_t) { run.TakeReading(); },
+            [] { return false; }))
+        return kExitFailure;
     if (run.Stop(s.known)) {
         io.out << "The instrument was updated.\n";
         return kExitOk;
     }
     // Refused or not wanted: a refusal was shown as a message.
     return run.LastReading() ? kExitOk : kExitFailure;
+}
+
+int ZeroPressureWork(InstrumentSession& session, Streams& io) {
+    io.out << "Set Zero Pressure: the instrument in air.\n" << std::flush;
+    const app::ZeroPressureOutcome outcome =
+        app::RunZeroPressure(session.Link(), session.Ui(), false);
+    io.out << link::DisplayText(outcome.text) << '\n';
+    return outcome.succeeded ? kExitOk : kExitFailure;
+}
+
+int PressureWork(InstrumentSession& session, link::QueuedMessageSink& sink, const Settings& s,
+                 Streams& io) {
+    if (s.zero) return ZeroPressureWork(session, io);
+    app::PressureCalibrationRun run(session.Link(), session.Ui());
+    io.out << Format("Place the instrument with its pressure sensor at %.2f m", s.depth)
+           << (s.depth == 0.0 ? " (in air).\n" : " in water.\n")
+           << "The offset is corrected while the instrument measures.\n";
+    if (!run.Start(s.depth)) return kExitFailure;
+    const auto figure = [&run] {
+        std::string text = run.Title() + run.Subtitle(false);
+        // The subtitle ends with the graph's line separator.
+        while (!text.empty() && text.back() == '|') text.pop_back();
+        return text;
+    };
+    const bool collected = Collect(
+        sink, s, io, figure, [&run](std::uint64_t id) { run.TakeReading(id); },
+        [&run] { return run.Confirmed() || run.Failed(); });
+    if (collected && run.Succeeded() && run.Stop()) {
+        io.out << "Offset OK!" << Format(" Pressure: %.3f dbar\n", run.LastReading().value_or(0.0));
+        io.out << (run.OfferUpdate() ? "The instrument was updated.\n"
+                                     : "The previous calibration was written back.\n");
+        return kExitOk;
+    }
+    // Enter, the time or Ctrl+C already said to stop.
+    run.Done(false);
+    return kExitFailure;
 }
 
 }  // namespace
@@ -219,8 +284,9 @@ int CalibrateCommand(std::span<const std::string> args, Streams& io) {
         return true;
     };
     command.work = [&](InstrumentSession& session) {
-        return settings.kind == "temperature" ? TemperatureWork(session, sink, settings, io)
-                                              : CompassWork(session, sink, settings, io);
+        if (settings.kind == "temperature") return TemperatureWork(session, sink, settings, io);
+        if (settings.kind == "pressure") return PressureWork(session, sink, settings, io);
+        return CompassWork(session, sink, settings, io);
     };
     return RunInstrumentCommand(command, args, io);
 }

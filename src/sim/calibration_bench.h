@@ -21,6 +21,9 @@ struct CalibrationBench {
     // Sensor records of the sensors-only mode come this often (the instrument's 250 ms; tests
     // turn faster).
     std::int64_t sensorIntervalMs = 250;
+    // Records of the online modes come this often; 0 keeps the configuration's measurement
+    // interval (tests of the pressure runs, which measure every 10 s in air, turn faster).
+    std::int64_t onlineIntervalMs = 0;
 };
 
 // Head words at which the bench's pressure and temperature read true. The head the bench

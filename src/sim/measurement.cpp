@@ -165,6 +165,9 @@ void Measurement::UseBench(const CalibrationBench& bench, const config::HeadReco
     benchHead_ = head;
     if (kind_ == StartKind::SensorsOnly)
         intervalMs_ = std::max<std::int64_t>(1, bench.sensorIntervalMs);
+    else if (bench.onlineIntervalMs > 0)
+        intervalMs_ = bench.onlineIntervalMs;
+    nextMeasurementMs_ = std::min(nextMeasurementMs_, startMs_ + intervalMs_);
 }
 
 Measurement::Record Measurement::Make(const PendingRecord& pending, std::int64_t atMs,

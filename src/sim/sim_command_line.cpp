@@ -126,8 +126,10 @@ bool ParseDecimals(Parser& p, const std::string& option, std::span<double> out, 
 // The calibration bench: any of its options puts the instrument on deck.
 bool ParseBenchOption(Parser& p, const std::string& option, SimCommandLine& out, bool& known) {
     static constexpr std::string_view kBenchOptions[] = {
-        "--bench",     "--hard-iron", "--soft-iron", "--upside-down",       "--tilt",
-        "--mag-noise", "--turn-rate", "--depth",     "--water-temperature", "--sensor-interval"};
+        "--bench",           "--hard-iron",      "--soft-iron",
+        "--upside-down",     "--tilt",           "--mag-noise",
+        "--turn-rate",       "--depth",          "--water-temperature",
+        "--sensor-interval", "--online-interval"};
     known = std::find(std::begin(kBenchOptions), std::end(kBenchOptions), option) !=
             std::end(kBenchOptions);
     if (!known) return true;
@@ -155,6 +157,7 @@ bool ParseBenchOption(Parser& p, const std::string& option, SimCommandLine& out,
     if (option == "--water-temperature")
         return ParseDecimals(p, option, std::span(&b.waterTemperature, 1), -5.0, 40.0);
     if (option == "--sensor-interval") return p.Number(option, b.sensorIntervalMs, 1, 1000);
+    if (option == "--online-interval") return p.Number(option, b.onlineIntervalMs, 1, 10000);
     return true;
 }
 
@@ -473,6 +476,8 @@ Calibration bench (any of these puts the instrument on deck for its field calibr
   --depth DBAR          water above the pressure sensor (0: in air)
   --water-temperature C temperature of the water (20)
   --sensor-interval MS  sensor records of the compass mode every MS milliseconds (250)
+  --online-interval MS  records of the online modes every MS milliseconds (the
+                        configuration's measurement interval)
 
 Faults:
   --corrupt-block N[:TIMES]

@@ -77,6 +77,7 @@ public:
     }
     bool EditSerialPort(SerialPortDialog& d) override { return serialPort.Show(d); }
     bool EditSerialCtSensor(SerialCtSensorDialog& d) override { return serialCtSensor.Show(d); }
+    void RunCalibration(CalibrationDialog& d) override { calibration.Show(d); }
 
     DialogScript<DeploymentDialog> deployment;
     DialogScript<ConfirmDialog> confirm;
@@ -86,6 +87,7 @@ public:
     DialogScript<StartWithRecorderDialog> startWithRecorder;
     DialogScript<SerialPortDialog> serialPort;
     DialogScript<SerialCtSensorDialog> serialCtSensor;
+    DialogScript<CalibrationDialog> calibration;
 
 private:
     std::map<int, PaneColours> colours_;

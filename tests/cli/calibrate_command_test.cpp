@@ -42,14 +42,18 @@ TEST(CalibrateCommand, CompassUpdateLeavesNoResidualOffset) {
 }
 
 TEST(CalibrateCommand, FailedMagnetometerRunOffersThePreviousCalibrationBack) {
-    // Both rotations upright: the second cannot be told from the first and computes nothing.
+    // The first rotation upright instead of with the Z axis down: the orientation check stops
+    // the calibration after it.
     SimulatedInstrument sim({"--turn-rate", "180", "--sensor-interval", "10"});
     ASSERT_FALSE(sim.Device().empty());
     const CliRun run =
         RunCli({"calibrate", "magnetometer", "--seconds", "2", "--yes", "--port", sim.Device()});
     EXPECT_EQ(run.exitCode, kExitFailure);
     EXPECT_NE(run.out.find("Z-axis pointing DOWN"), std::string::npos);
-    EXPECT_NE(run.out.find("Z-axis pointing UP"), std::string::npos);
+    EXPECT_NE(run.err.find("Instrument orientation should be\nwith the Z axis pointing DOWN."),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out.find("Z-axis pointing UP"), std::string::npos) << "not taken further";
     EXPECT_NE((run.out + run.err).find("Write its previous compass calibration back?"),
               std::string::npos)
         << run.out << run.err;
@@ -70,10 +74,40 @@ TEST(CalibrateCommand, TemperatureUpdateMakesTheInstrumentReadTheKnownTemperatur
     EXPECT_NEAR(NumberAfter(second.out, "Temperature  "), 15.0, 0.011);
 }
 
+TEST(CalibrateCommand, PressureOffsetMakesTheInstrumentReadTheDepth) {
+    // The sensor reads 0.5 dbar too deep until its A0 word is corrected.
+    SimulatedInstrument sim({"--depth", "10", "--online-interval", "50"});
+    ASSERT_FALSE(sim.Device().empty());
+    const CliRun first = RunCli({"calibrate", "pressure", "--depth", "10", "--seconds", "60",
+                                 "--yes", "--port", sim.Device()});
+    ASSERT_EQ(first.exitCode, kExitOk) << first.err;
+    EXPECT_NE(first.out.find("Collecting data...              Pressure: "), std::string::npos)
+        << first.out;
+    EXPECT_NE(first.out.find("Offset OK!"), std::string::npos);
+    EXPECT_NEAR(NumberAfter(first.out, "Pressure: "), 10.0, 0.002);
+    EXPECT_NE(first.out.find("The instrument was updated."), std::string::npos);
+
+    const CliRun second = RunCli(
+        {"calibrate", "pressure", "--depth", "10", "--seconds", "5", "--port", sim.Device()});
+    EXPECT_EQ(second.exitCode, kExitOk) << second.err;
+    EXPECT_EQ(second.out.find("10.500 dbar"), std::string::npos) << "calibrated from the start";
+    EXPECT_NEAR(NumberAfter(second.out, "Pressure: "), 10.0, 0.002);
+}
+
+TEST(CalibrateCommand, ZeroPressureRunInAirSucceeds) {
+    SimulatedInstrument sim({"--bench", "--online-interval", "50"});
+    ASSERT_FALSE(sim.Device().empty());
+    const CliRun run = RunCli({"calibrate", "pressure", "--zero", "--yes", "--port", sim.Device()});
+    EXPECT_EQ(run.exitCode, kExitOk) << run.err;
+    EXPECT_NE(run.out.find("Successful calibration!\nDifference: "), std::string::npos)
+        << run.out << run.err;
+}
+
 TEST(CalibrateCommand, WrongUsageIsRefusedBeforeConnecting) {
     EXPECT_EQ(RunCli({"calibrate", "--port", "/dev/null"}).exitCode, kExitUsage);
     EXPECT_EQ(RunCli({"calibrate", "gyro", "--port", "/dev/null"}).exitCode, kExitUsage);
-    EXPECT_EQ(RunCli({"calibrate", "pressure", "--port", "/dev/null"}).exitCode, kExitUsage);
+    EXPECT_EQ(RunCli({"calibrate", "pressure", "--depth", "-1"}).exitCode, kExitUsage);
+    EXPECT_EQ(RunCli({"calibrate", "temperature", "--zero"}).exitCode, kExitUsage);
     EXPECT_EQ(RunCli({"calibrate", "compass", "--known", "15"}).exitCode, kExitUsage);
     EXPECT_EQ(RunCli({"calibrate", "temperature", "--known", "99"}).exitCode, kExitUsage);
     EXPECT_EQ(RunCli({"calibrate", "compass", "--seconds", "0"}).exitCode, kExitUsage);
