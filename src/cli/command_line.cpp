@@ -21,6 +21,20 @@ std::string ErrorText(const CLI::ParseError& error) {
     return text;
 }
 
+// CLI11 gives an option its value whatever it looks like: in "--port --model si" the port
+// would be "--model". An option's name is never meant as a value; returns the option that took
+// one, or "".
+std::string OptionTakenAsValue(const CLI::App& app) {
+    for (const CLI::Option* option : app.get_options()) {
+        if (!option->nonpositional()) continue;
+        for (const std::string& value : option->results()) {
+            if (value.rfind("-", 0) == 0 && app.get_option_no_throw(value) != nullptr)
+                return option->get_name();
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 CommandLine::CommandLine(std::string_view name, HelpPrinter help)
@@ -41,8 +55,12 @@ std::optional<int> CommandLine::Parse(std::span<const std::string> args, Streams
     } catch (const CLI::ParseError& error) {
         return UsageError(ErrorText(error), io);
     }
-    const std::vector<std::string> extra = app_.remaining();
-    if (!extra.empty()) return UsageError("unexpected argument '" + extra.front() + "'", io);
+    if (const std::string taken = OptionTakenAsValue(app_); !taken.empty())
+        return UsageError(taken + " needs a value", io);
+    for (const std::string& extra : app_.remaining()) {
+        // CLI11 keeps the "--" that ended the options among the arguments it left.
+        if (extra != "--") return UsageError("unexpected argument '" + extra + "'", io);
+    }
     return std::nullopt;
 }
 
