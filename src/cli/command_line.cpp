@@ -4,9 +4,7 @@
 #include <vector>
 
 namespace hydrel::cli {
-namespace {
 
-// CLI11's texts of the usual mistakes, in the words the commands have always used.
 std::string ErrorText(const CLI::ParseError& error) {
     const std::string text = error.what();
     const std::size_t colon = text.find(':');
@@ -20,6 +18,8 @@ std::string ErrorText(const CLI::ParseError& error) {
         return text.substr(0, colon) + text.substr(colon + 1);
     return text;
 }
+
+namespace {
 
 // CLI11 gives an option its value whatever it looks like: in "--port --model si" the port
 // would be "--model". An option's name is never meant as a value; returns the option that took

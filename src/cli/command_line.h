@@ -44,6 +44,10 @@ private:
 // with it (shown after the option's name).
 CLI::Validator ValueCheck(std::function<std::string(const std::string& value)> problem);
 
+// CLI11's text of a usage error in the words the commands have always used
+// ("--port needs a value", "--baud 14400: not a line speed of the instrument").
+std::string ErrorText(const CLI::ParseError& error);
+
 // "hydrel-cli NAME: ERROR" and the hint to the command's help; returns kExitUsage.
 int UsageError(std::string_view name, std::string_view error, Streams& io);
 

@@ -116,7 +116,7 @@ int Run(std::span<const std::string> args, Streams& io) {
         PrintUsage(io.out);
         return kExitOk;
     } catch (const CLI::ParseError& error) {
-        io.err << "hydrel-cli: " << error.what() << '\n';
+        io.err << "hydrel-cli: " << ErrorText(error) << '\n';
         PrintUsage(io.err);
         return kExitUsage;
     }
