@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "unexpected argument '--frob'"},
         // Missing values, in both forms.
         UsageRule{{"convert", "a.hyq", "--select"}, "--select needs a value"},
-        UsageRule{{"plot", "a.hyq", "-o"}, "-o needs a value"},
+        UsageRule{{"plot", "a.hyq", "-o"}, "--output needs a value"},
         UsageRule{{"download", "1", "--port", "/dev/null", "-o"}, "-o needs a value"},
         UsageRule{{"clock", "--port", "/dev/null", "--set"}, "--set needs a value"},
         UsageRule{{"terminal", "--port", "/dev/null", "--log"}, "--log needs a value"},

@@ -142,7 +142,7 @@ TEST(StatusCommand, APortThatCannotBeOpenedIsNamedWithTheReason) {
         const char* reason;
     } cases[] = {
         {"/dev/hydrel-no-such-port", "there is no such port"},
-        {"/dev/null", "not a serial port"},
+        {"/dev/null", "not a serial port (not a terminal)"},
     };
     for (const auto& c : cases) {
         const CliRun run = RunCli({"status", "--port", c.port});
