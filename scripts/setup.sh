@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkgconf
   libgtest-dev libgmock-dev libbenchmark-dev
+  libcli11-dev nlohmann-json3-dev
   libnetcdf-dev netcdf-bin python3-xarray python3-netcdf4 libcairo2-dev
   clang libclang-rt-14-dev clang-format
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev

@@ -276,9 +276,21 @@ int CalibrateCommand(std::span<const std::string> args, Streams& io) {
     Settings settings;
     link::QueuedMessageSink sink;
     InstrumentCommand command{"calibrate", PrintHelp};
-    command.parseArguments = [&](const std::vector<std::string>& rest) {
-        return ParseArguments(rest, settings);
+    // Read with the shared parser, then checked against the calibration named, in the order
+    // given.
+    std::vector<std::string> given;
+    command.declareArguments = [&given](CLI::App& app) {
+        app.add_option_function<std::string>(
+            "KIND", [&given](const std::string& kind) { given.insert(given.begin(), kind); });
+        for (const char* option : {"--seconds", "--known"}) {
+            app.add_option_function<std::string>(option, [&given, option](const std::string& v) {
+                given.insert(given.end(), {option, v});
+            });
+        }
+        for (const char* flag : {"--tilt", "--reset-axis-scaling"})
+            app.add_flag_callback(flag, [&given, flag] { given.emplace_back(flag); });
     };
+    command.checkArguments = [&] { return ParseArguments(given, settings); };
     command.beforeConnect = [&sink](InstrumentSession& session) {
         session.Link().SetMessageSink(&sink);
         return true;

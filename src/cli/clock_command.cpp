@@ -28,14 +28,8 @@ int ClockCommand(std::span<const std::string> args, Streams& io) {
     std::optional<std::string> setting;
     std::optional<CSystemTime> wanted;
     InstrumentCommand command{"clock", PrintHelp};
-    command.parseArguments = [&](const std::vector<std::string>& rest) -> std::string {
-        for (std::size_t i = 0; i < rest.size(); ++i) {
-            if (rest[i] == "--set" && i + 1 < rest.size() && !setting)
-                setting = rest[++i];
-            else
-                return rest[i] == "--set" ? "--set needs a value (now or \"YYYY-MM-DD hh:mm:ss\")"
-                                          : "unexpected argument '" + rest[i] + "'";
-        }
+    command.declareArguments = [&](CLI::App& app) { app.add_option("--set", setting); };
+    command.checkArguments = [&]() -> std::string {
         if (setting && *setting != kNow) {
             wanted = app::ParseDateTime(*setting);
             if (!wanted)

@@ -1,7 +1,9 @@
 #include <array>
 #include <ostream>
+#include <vector>
 
 #include "cli/command.h"
+#include "cli/command_line.h"
 #include "cli/convert_command.h"
 #include "cli/instrument_options.h"
 #include "cli/plan_command.h"
@@ -31,7 +33,14 @@ int CalibrateCommand(std::span<const std::string> args, Streams& io);
 
 namespace {
 
-int VersionCommand(std::span<const std::string>, Streams& io) {
+void PrintVersionHelp(std::ostream& out) {
+    out << "Usage: hydrel-cli version\n\nPrints the program's name and version.\n\n"
+           "Exit status: 0 printed, 2 wrong usage.\n";
+}
+
+int VersionCommand(std::span<const std::string> args, Streams& io) {
+    CommandLine line("version", PrintVersionHelp);
+    if (const auto ended = line.Parse(args, io)) return *ended;
     io.out << kProductName << ' ' << kVersionText << '\n';
     return kExitOk;
 }
@@ -70,7 +79,8 @@ constexpr std::array kCommands{
 constexpr std::size_t kNameColumn = 16;
 
 void PrintUsage(std::ostream& out) {
-    out << "Usage: hydrel-cli COMMAND [ARGS...]\n\n"
+    out << "Usage: hydrel-cli COMMAND [ARGS...]\n"
+           "       hydrel-cli [INSTRUMENT OPTIONS] COMMAND [ARGS...]\n\n"
            "The command-line companion of the Hydrel deep-water current meter.\n\n"
            "Commands:\n";
     for (const Command& command : kCommands) {
@@ -78,7 +88,11 @@ void PrintUsage(std::ostream& out) {
         for (std::size_t i = command.name.size(); i < kNameColumn; ++i) out << ' ';
         out << command.summary << '\n';
     }
-    out << "\nRun 'hydrel-cli COMMAND --help' for the options of a command.\n";
+    out << "\nThe instrument options (--port, --baud, --timeout, --no-search, --hard-break,\n"
+           "--yes) may also stand before COMMAND. Every command takes --option value and\n"
+           "--option=value, and -- before arguments that begin with a dash.\n"
+           "Run 'hydrel-cli COMMAND --help' for the options of a command.\n\n"
+           "Exit status: 0 done, 1 failed, 2 wrong usage.\n";
 }
 
 }  // namespace
@@ -86,19 +100,43 @@ void PrintUsage(std::ostream& out) {
 std::span<const Command> Commands() { return kCommands; }
 
 int Run(std::span<const std::string> args, Streams& io) {
-    if (args.empty()) {
+    // The instrument options may stand before the command's name; they are read here only to
+    // find where the name is, and handed to the command as its first arguments.
+    CLI::App before;
+    InstrumentOptions ignored;
+    before.set_help_flag("-h,--help");
+    before.prefix_command();
+    AddInstrumentOptions(before, ignored);
+    bool version = false;
+    before.add_flag("--version", version);
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        before.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        PrintUsage(io.out);
+        return kExitOk;
+    } catch (const CLI::ParseError& error) {
+        io.err << "hydrel-cli: " << ErrorText(error) << '\n';
         PrintUsage(io.err);
         return kExitUsage;
     }
-    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    const std::vector<std::string> rest = before.remaining();
+    if (rest.empty() && version) return VersionCommand({}, io);
+    if (rest.empty()) {
+        PrintUsage(io.err);
+        return kExitUsage;
+    }
+    if (rest[0] == "help") {
         PrintUsage(io.out);
         return kExitOk;
     }
-    if (args[0] == "--version") return VersionCommand({}, io);
     for (const Command& command : kCommands) {
-        if (command.name == args[0]) return command.run(args.subspan(1), io);
+        if (command.name != rest[0]) continue;
+        std::vector<std::string> commandArgs(args.begin(), args.end() - rest.size());
+        commandArgs.insert(commandArgs.end(), rest.begin() + 1, rest.end());
+        return command.run(commandArgs, io);
     }
-    io.err << "hydrel-cli: unknown command '" << args[0] << "'\n";
+    io.err << "hydrel-cli: unknown command '" << rest[0] << "'\n";
     PrintUsage(io.err);
     return kExitUsage;
 }

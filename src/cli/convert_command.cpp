@@ -7,9 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "cli/version.h"
 #include "data/record_framing.h"
 #include "files/batch_conversion.h"
+#include "files/batch_conversion_naming.h"
 #include "files/system_state_log.h"
 
 namespace hydrel::cli {
@@ -221,9 +223,109 @@ bool WroteNetCdf(const BatchResult& r) {
     return false;
 }
 
-int Usage(Streams& io, const std::string& text) {
-    io.err << "hydrel-cli convert: " << text << "\nRun 'hydrel-cli convert --help' for help.\n";
-    return kExitUsage;
+// What the convert options say besides the batch options they fill directly.
+struct ConvertArguments {
+    std::vector<std::string> files;
+    CAnalogInput analog1;
+    CAnalogInput analog2;
+    bool scaleAnalog = false;  // an input definition was given: scaling is meant
+    bool waveProcessing = false;
+    std::uint32_t also = 0;
+    std::uint32_t skip = 0;
+    std::string select, alsoNames, skipNames, from, to, analog1Spec, analog2Spec, coordinates;
+};
+
+// A check of an output list: one name or more, each known.
+CLI::Validator SelectionCheck() {
+    return ValueCheck([](const std::string& text) -> std::string {
+        std::uint32_t bits = 0;
+        std::string bad;
+        if (!ParseSelection(text, bits, bad)) return "unknown output '" + bad + "'";
+        return bits == 0 ? "needs a list of outputs" : "";
+    });
+}
+
+CLI::Validator WholeCheck(int most) {
+    return ValueCheck([most](const std::string& text) -> std::string {
+        double count = 0;
+        if (ParseNumber(text, count) && count >= 1 && count <= most &&
+            count == static_cast<int>(count))
+            return {};
+        return "needs a whole number from 1 to " + std::to_string(most);
+    });
+}
+
+void DeclareArguments(CLI::App& app, ConvertArguments& a, BatchOptions& options) {
+    ConversionRequest& r = options.request;
+    app.add_option("FILE", a.files);
+    app.add_option("--select", a.select)->check(SelectionCheck());
+    app.add_option("--also", a.alsoNames)->check(SelectionCheck());
+    app.add_option("--skip", a.skipNames)->check(SelectionCheck());
+    app.add_flag_callback("--netcdf", [&a] { a.also |= sel::kNetCdf; });
+    app.add_option("--from", a.from);
+    app.add_option("--to", a.to);
+    app.add_flag("!--no-checksum", r.verifyChecksums);
+    app.add_flag("--burst-files", r.burstFiles);
+    app.add_flag("--velocity-time", r.includeVelocityTime);
+    app.add_flag_callback("--interpolate", [&options] { options.profileInterpolation = 1; });
+    app.add_flag_callback("--no-interpolate", [&options] { options.profileInterpolation = 0; });
+    app.add_flag("--ignore-time-discrepancies", r.ignoreTimeDiscrepancies);
+    app.add_flag("--analog-scaling", r.analogScaling);
+    app.add_option("--analog1", a.analog1Spec);
+    app.add_option("--analog2", a.analog2Spec);
+    app.add_flag_callback("--analog1-oxygen", [&a] {
+        a.analog1.conversion = kConversionDissolvedOxygen;
+        a.scaleAnalog = true;
+    });
+    app.add_flag_callback("--analog2-oxygen", [&a] {
+        a.analog2.conversion = kConversionDissolvedOxygen;
+        a.scaleAnalog = true;
+    });
+    app.add_flag("--production", r.production);
+    app.add_flag("--wave-processing", a.waveProcessing);
+    app.add_flag("--custom-geometry", options.customGeometry);
+    app.add_option("--beams", options.beams)->check(WholeCheck(kMaxBeams));
+    app.add_option("--cells", options.cells)->check(WholeCheck(kMaxCells));
+    app.add_option("--delimiter", r.delimiter);
+    app.add_option("--coordinates", a.coordinates)
+        ->check(ValueCheck([](const std::string& text) -> std::string {
+            return text == "enu" || text == "xyz" || text == "beam" ? "" : "needs enu, xyz or beam";
+        }));
+    app.add_flag("--file-mark", r.includeFileMark);
+    app.add_option("--prefix", options.naming.prefix);
+    app.add_option("--postfix", options.naming.postfix);
+    app.add_option("-o,--output-dir", options.naming.folder);
+    app.add_option("-j,--jobs", options.jobs)->check(WholeCheck(64));
+}
+
+// Turns the options' texts into the request; "" or the usage error.
+std::string CheckArguments(const CLI::App& app, ConvertArguments& a, BatchOptions& options) {
+    ConversionRequest& r = options.request;
+    std::string bad;
+    if (app.count("--select") != 0) ParseSelection(a.select, r.selection, bad);
+    std::uint32_t bits = 0;
+    ParseSelection(a.alsoNames, bits, bad);
+    a.also |= bits;
+    ParseSelection(a.skipNames, a.skip, bad);
+    if (!a.from.empty() && !ParseTime(a.from, r.spanStart)) return "--from needs a time";
+    if (!a.to.empty() && !ParseTime(a.to, r.spanEnd)) return "--to needs a time";
+    for (auto [name, spec, input] : {std::tuple{"--analog1", &a.analog1Spec, &a.analog1},
+                                     std::tuple{"--analog2", &a.analog2Spec, &a.analog2}}) {
+        if (spec->empty()) continue;
+        if (!ParseAnalog(*spec, *input)) return std::string(name) + " needs VMIN:VMAX:UMIN:UMAX";
+        a.scaleAnalog = true;
+    }
+    if (a.coordinates == "enu") r.coordinateSystem = 0;
+    if (a.coordinates == "xyz") r.coordinateSystem = 1;
+    if (a.coordinates == "beam") r.coordinateSystem = 2;
+    if (app.count("--beams") + app.count("--cells") != 0) options.customGeometry = true;
+    // Outputs stay in the chosen folder.
+    std::string message;
+    if (!IsSafeNamePart(options.naming.prefix, &message) ||
+        !IsSafeNamePart(options.naming.postfix, &message))
+        return OneLine(message);
+    if (a.files.empty()) return "no data file given";
+    return {};
 }
 
 }  // namespace
@@ -244,116 +346,25 @@ std::string FileTimeText(OleDate date, const char* none) {
 
 int ConvertCommand(std::span<const std::string> args, Streams& io) {
     BatchOptions options;
-    std::vector<std::string> files;
-    CAnalogInput analog1;
-    CAnalogInput analog2;
-    bool scaleAnalog = false;  // an input definition was given: scaling is meant
-    bool wantsWaveProcessing = false;
-    std::uint32_t also = 0;
-    std::uint32_t skip = 0;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) return false;
-            out = args[++i];
-            return true;
-        };
-        std::string v;
-        std::string bad;
-        if (arg == "--help" || arg == "-h") {
-            PrintHelp(io.out);
-            return kExitOk;
-        } else if (arg == "--select" || arg == "--also" || arg == "--skip") {
-            std::uint32_t bits = 0;
-            if (!value(v)) return Usage(io, arg + " needs a list of outputs");
-            if (!ParseSelection(v, bits, bad)) return Usage(io, "unknown output '" + bad + "'");
-            if (arg == "--select") options.request.selection = bits;
-            if (arg == "--also") also |= bits;
-            if (arg == "--skip") skip |= bits;
-        } else if (arg == "--netcdf") {
-            also |= sel::kNetCdf;
-        } else if (arg == "--from" || arg == "--to") {
-            OleDate date;
-            if (!value(v) || !ParseTime(v, date)) return Usage(io, arg + " needs a time");
-            (arg == "--from" ? options.request.spanStart : options.request.spanEnd) = date;
-        } else if (arg == "--no-checksum") {
-            options.request.verifyChecksums = false;
-        } else if (arg == "--burst-files") {
-            options.request.burstFiles = true;
-        } else if (arg == "--velocity-time") {
-            options.request.includeVelocityTime = true;
-        } else if (arg == "--interpolate" || arg == "--no-interpolate") {
-            options.profileInterpolation = arg == "--interpolate" ? 1 : 0;
-        } else if (arg == "--ignore-time-discrepancies") {
-            options.request.ignoreTimeDiscrepancies = true;
-        } else if (arg == "--analog-scaling") {
-            options.request.analogScaling = true;
-        } else if (arg == "--analog1" || arg == "--analog2") {
-            CAnalogInput& input = arg == "--analog1" ? analog1 : analog2;
-            if (!value(v) || !ParseAnalog(v, input))
-                return Usage(io, arg + " needs VMIN:VMAX:UMIN:UMAX");
-            scaleAnalog = true;
-        } else if (arg == "--analog1-oxygen" || arg == "--analog2-oxygen") {
-            (arg == "--analog1-oxygen" ? analog1 : analog2).conversion = kConversionDissolvedOxygen;
-            scaleAnalog = true;
-        } else if (arg == "--production") {
-            options.request.production = true;
-        } else if (arg == "--wave-processing") {
-            wantsWaveProcessing = true;
-        } else if (arg == "--custom-geometry") {
-            options.customGeometry = true;
-        } else if (arg == "--beams" || arg == "--cells") {
-            double count = 0;
-            const double most = arg == "--beams" ? kMaxBeams : kMaxCells;
-            if (!value(v) || !ParseNumber(v, count) || count < 1 || count > most ||
-                count != static_cast<int>(count)) {
-                return Usage(io, arg + " needs a whole number from 1 to " +
-                                     std::to_string(static_cast<int>(most)));
-            }
-            (arg == "--beams" ? options.beams : options.cells) = static_cast<int>(count);
-            options.customGeometry = true;
-        } else if (arg == "--delimiter") {
-            if (!value(options.request.delimiter)) return Usage(io, "--delimiter needs a text");
-        } else if (arg == "--coordinates") {
-            if (!value(v)) return Usage(io, "--coordinates needs enu, xyz or beam");
-            if (v == "enu")
-                options.request.coordinateSystem = 0;
-            else if (v == "xyz")
-                options.request.coordinateSystem = 1;
-            else if (v == "beam")
-                options.request.coordinateSystem = 2;
-            else
-                return Usage(io, "--coordinates needs enu, xyz or beam");
-        } else if (arg == "--file-mark") {
-            options.request.includeFileMark = true;
-        } else if (arg == "--prefix") {
-            if (!value(options.naming.prefix)) return Usage(io, "--prefix needs a text");
-        } else if (arg == "--postfix") {
-            if (!value(options.naming.postfix)) return Usage(io, "--postfix needs a text");
-        } else if (arg == "-o" || arg == "--output-dir") {
-            if (!value(options.naming.folder)) return Usage(io, arg + " needs a folder");
-        } else if (arg == "--jobs" || arg == "-j") {
-            double jobs = 0;
-            if (!value(v) || !ParseNumber(v, jobs) || jobs < 1 || jobs > 64)
-                return Usage(io, "--jobs needs a number from 1 to 64");
-            options.jobs = static_cast<int>(jobs);
-        } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
-            return Usage(io, "unknown option '" + arg + "'");
-        } else {
-            files.push_back(arg);
-        }
-    }
-    if (files.empty()) return Usage(io, "no data file given");
+    ConvertArguments given;
+    CommandLine line("convert", PrintHelp);
+    DeclareArguments(line.App(), given, options);
+    if (const auto ended = line.Parse(args, io)) return *ended;
+    if (const std::string error = CheckArguments(line.App(), given, options); !error.empty())
+        return line.UsageError(error, io);
+    std::vector<std::string>& files = given.files;
+    CAnalogInput& analog1 = given.analog1;
+    CAnalogInput& analog2 = given.analog2;
     options.request.command = CommandText(args);
-    options.request.selection = (options.request.selection | also) & ~skip;
+    options.request.selection = (options.request.selection | given.also) & ~given.skip;
     // The wave-processing switch rides on the wave outputs, in the default selection as in a
     // chosen one.
-    if (wantsWaveProcessing && (options.request.selection & sel::kWave) != 0) {
+    if (given.waveProcessing && (options.request.selection & sel::kWave) != 0) {
         options.request.selection |= sel::kWaveOption;
     }
     // Each input is scaled on its own: one without a definition keeps the default one, which
     // gives its counts.
-    options.request.analogScaling = options.request.analogScaling || scaleAnalog;
+    options.request.analogScaling = options.request.analogScaling || given.scaleAnalog;
     if (options.request.analogScaling) {
         options.request.analogInput1 = &analog1;
         options.request.analogInput2 = &analog2;

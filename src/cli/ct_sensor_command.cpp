@@ -15,6 +15,7 @@
 
 #include "cli/cli_user_interface.h"
 #include "cli/command.h"
+#include "cli/command_line.h"
 #include "cli/instrument_session.h"
 #include "link/ct_sensor_setup.h"
 #include "link/message_sink.h"
@@ -95,16 +96,8 @@ std::string ParseOption(const std::string& option, const std::string& value,
     return {};
 }
 
-std::string ParseArguments(std::span<const std::string> args, CtSensorArguments& out) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const bool option = args[i].rfind("--", 0) == 0;
-        // An option right after another is no value: "--port --model si" lacks the port.
-        if (i + 1 >= args.size() || (option && args[i + 1].rfind("--", 0) == 0))
-            return option ? args[i] + " needs a value" : "unexpected argument '" + args[i] + "'";
-        const std::string error = ParseOption(args[i], args[i + 1], out);
-        if (!error.empty()) return error;
-        ++i;
-    }
+// What the options say together; "" or the usage error.
+std::string CheckArguments(const CtSensorArguments& out) {
     if (out.port.empty()) return "no port given (--port DEVICE or tcp:ADDRESS:PORT)";
     if (!out.model) return "no sensor given (--model si or --model sm)";
     if (!out.average) return "no averaging given (--average N)";
@@ -115,6 +108,32 @@ std::string ParseArguments(std::span<const std::string> args, CtSensorArguments&
                std::to_string(most) + " samples";
     }
     return {};
+}
+
+// Reads the options, each value checked by ParseOption. Returns the exit code when the command
+// ends here (help, usage error), else none.
+std::optional<int> ParseArguments(std::span<const std::string> args, CtSensorArguments& out,
+                                  Streams& io) {
+    CommandLine line(kName, PrintHelp);
+    std::vector<std::pair<std::string, std::string>> given;
+    for (const char* option : {"--port", "--model", "--average", "--seconds", "--baud"}) {
+        line.App()
+            .add_option_function<std::string>(
+                option,
+                [&given, option](const std::string& value) { given.emplace_back(option, value); })
+            ->take_last();
+    }
+    if (const auto ended = line.Parse(args, io)) return ended;
+    std::string error;
+    for (const auto& [option, value] : given) {
+        if (error.empty()) error = ParseOption(option, value, out);
+    }
+    if (error.empty()) error = CheckArguments(out);
+    if (error.empty() && !platform::ParseTransport(out.port))
+        error =
+            "--port " + out.port + ": not a device path or tcp:ADDRESS:PORT with a numeric address";
+    if (!error.empty()) return line.UsageError(error, io);
+    return std::nullopt;
 }
 
 // The sensor's answer as one line of printable text.
@@ -192,18 +211,9 @@ bool ShowSamples(link::CMicroCatComm& sensor, link::QueuedMessageSink& sink, lon
 }  // namespace
 
 int CtSensorCommand(std::span<const std::string> args, Streams& io) {
-    if (AsksForHelp(args)) {
-        PrintHelp(io.out);
-        return kExitOk;
-    }
     CtSensorArguments arguments;
-    std::string error = ParseArguments(args, arguments);
+    if (const auto ended = ParseArguments(args, arguments, io)) return *ended;
     const auto transport = platform::ParseTransport(arguments.port);
-    if (error.empty() && !transport)
-        error = "--port " + arguments.port +
-                ": not a device path or tcp:ADDRESS:PORT with a numeric address";
-    if (!error.empty()) return UsageError(kName, error, io);
-
     if (transport->kind == platform::TransportKind::kTcpClient &&
         !platform::ParseTcpAddress(transport->openName)->loopback) {
         // Whoever answers at that address is taken for the sensor.

@@ -32,90 +32,77 @@ void PrintHelp(std::ostream& out) {
            "Exit status: 0 the instrument was started, 1 it was not, 2 wrong usage.\n";
 }
 
-// The option's value after `i`, or an error.
-std::string TakeValue(const std::vector<std::string>& rest, std::size_t& i, std::string& value) {
-    if (i + 1 >= rest.size()) return rest[i] + " needs a value";
-    value = rest[++i];
-    return "";
+// What the deploy options say, as they are read.
+struct DeployArguments {
+    app::DeploymentDialog dialog;
+    std::string planPath;
+    std::string logPath;
+    std::string start;
+    std::optional<std::string> clock;
+    std::optional<std::string> savePath;
+};
+
+void DeclareDeployArguments(CLI::App& app, DeployArguments& a) {
+    app.add_option("PLAN", a.planPath);
+    app.add_option("--name", a.dialog.name);
+    app.add_option("--comment", a.dialog.comment);
+    app.add_option("--start", a.start);
+    app.add_flag("--now", a.dialog.startNow);
+    app.add_flag("--telltale", a.dialog.tellTale);
+    app.add_flag("--acoustic-modem", a.dialog.acousticModem);
+    app.add_flag("--serial-output", a.dialog.serialOutput);
+    app.add_option("--clock", a.clock);
+    app.add_option("--save", a.savePath);
+    app.add_option("--log", a.logPath);
 }
 
-std::string ParseDeployArguments(const std::vector<std::string>& rest, DialogAnswers& answers,
-                                 std::string& planPath, std::string& logPath) {
-    app::DeploymentDialog dialog;
-    bool named = false;
-    for (std::size_t i = 0; i < rest.size(); ++i) {
-        const std::string& arg = rest[i];
-        std::string value;
-        std::string error;
-        if (arg == "--name") {
-            error = TakeValue(rest, i, dialog.name);
-            named = true;
-        } else if (arg == "--comment") {
-            error = TakeValue(rest, i, dialog.comment);
-        } else if (arg == "--start") {
-            error = TakeValue(rest, i, value);
-            const auto time = app::ParseDateTime(value, app::SecondsField::kOptional);
-            if (error.empty() && !time) error = "--start " + value + ": not a time";
-            if (time) dialog.startAt = time->GetDate();
-        } else if (arg == "--now") {
-            dialog.startNow = true;
-        } else if (arg == "--telltale") {
-            dialog.tellTale = true;
-        } else if (arg == "--acoustic-modem") {
-            dialog.acousticModem = true;
-        } else if (arg == "--serial-output") {
-            dialog.serialOutput = true;
-        } else if (arg == "--clock") {
-            error = TakeValue(rest, i, value);
-            if (value == "pc") {
-                answers.clock = DialogAnswers::Clock::kComputer;
-            } else if (value == "keep") {
-                answers.clock = DialogAnswers::Clock::kKeep;
-            } else if (const auto time = app::ParseDateTime(value)) {
-                answers.clock = DialogAnswers::Clock::kGiven;
-                answers.clockTime = *time;
-            } else if (error.empty()) {
-                error = "--clock " + value + ": not pc, keep or a time";
-            }
-        } else if (arg == "--save") {
-            error = TakeValue(rest, i, value);
-            answers.savePath = value;
-        } else if (arg == "--log") {
-            error = TakeValue(rest, i, logPath);
-        } else if (arg.rfind("--", 0) == 0) {
-            error = "unknown option " + arg;
-        } else if (planPath.empty()) {
-            planPath = arg;
-        } else {
-            error = "unexpected argument '" + arg + "'";
-        }
-        if (!error.empty()) return error;
+std::string CheckDeployArguments(CLI::App& app, DeployArguments& a, DialogAnswers& answers) {
+    if (a.planPath.empty()) return "a plan file (.dep) is needed";
+    if (app.count("--name") == 0) return "--name is needed";
+    app::DeploymentDialog& dialog = a.dialog;
+    if (!a.start.empty()) {
+        const auto time = app::ParseDateTime(a.start, app::SecondsField::kOptional);
+        if (!time) return "--start " + a.start + ": not a time";
+        dialog.startAt = time->GetDate();
     }
-    if (planPath.empty()) return "a plan file (.dep) is needed";
-    if (!named) return "--name is needed";
+    if (a.clock == "pc") {
+        answers.clock = DialogAnswers::Clock::kComputer;
+    } else if (a.clock == "keep") {
+        answers.clock = DialogAnswers::Clock::kKeep;
+    } else if (a.clock) {
+        const auto time = app::ParseDateTime(*a.clock);
+        if (!time) return "--clock " + *a.clock + ": not pc, keep or a time";
+        answers.clock = DialogAnswers::Clock::kGiven;
+        answers.clockTime = *time;
+    }
+    answers.savePath = a.savePath;
     if (dialog.startNow && dialog.startAt != 0.0) return "--start and --now exclude each other";
     if (dialog.tellTale && dialog.acousticModem)
         return "--telltale and --acoustic-modem exclude each other";
     answers.deployment = dialog;
-    return "";
+    return {};
 }
 
 }  // namespace
 
 int DeployCommand(std::span<const std::string> args, Streams& io) {
-    std::string planPath;
-    std::string logPath;
-    DocumentCommand command{"deploy", PrintHelp, nullptr, nullptr};
-    command.parseArguments = [&](const std::vector<std::string>& rest, DialogAnswers& answers) {
-        return ParseDeployArguments(rest, answers, planPath, logPath);
+    DeployArguments arguments;
+    CLI::App* parser = nullptr;
+    DocumentCommand command{"deploy", PrintHelp, nullptr, nullptr, nullptr};
+    command.declareArguments = [&](CLI::App& app) {
+        parser = &app;
+        DeclareDeployArguments(app, arguments);
+    };
+    command.checkArguments = [&](DialogAnswers& answers) {
+        return CheckDeployArguments(*parser, arguments, answers);
     };
     command.work = [&](app::CDeployDoc& doc) {
         // A plan that could not be read is not replaced by defaults here: nothing is deployed.
-        if (!doc.OnOpenDocument(planPath)) {
-            io.err << "hydrel-cli deploy: " << planPath << ": the plan was not read\n";
+        if (!doc.OnOpenDocument(arguments.planPath)) {
+            io.err << "hydrel-cli deploy: " << arguments.planPath << ": the plan was not read\n";
             return kExitFailure;
         }
-        if (!logPath.empty()) doc.SetDeploymentLogOverride(logPath);
+        if (!arguments.logPath.empty()) doc.SetDeploymentLogOverride(arguments.logPath);
         return doc.OnStartRecorderDeployment() ? kExitOk : kExitFailure;
     };
     return RunDocumentCommand(command, args, io);

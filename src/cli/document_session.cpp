@@ -83,13 +83,10 @@ int RunDocumentCommand(const DocumentCommand& command, std::span<const std::stri
                        Streams& io) {
     InstrumentOptions options;
     DialogAnswers answers;
-    std::function<std::string(const std::vector<std::string>&)> parse;
-    if (command.parseArguments)
-        parse = [&](const std::vector<std::string>& rest) {
-            return command.parseArguments(rest, answers);
-        };
-    if (const auto ended =
-            ReadCommandLine(command.name, command.printHelp, args, io, options, parse))
+    std::function<std::string()> check;
+    if (command.checkArguments) check = [&] { return command.checkArguments(answers); };
+    if (const auto ended = ReadCommandLine(command.name, command.printHelp, args, io, options,
+                                           command.declareArguments, check))
         return *ended;
     const auto transport = platform::ParseTransport(options.port);
     if (!transport) {

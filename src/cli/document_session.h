@@ -74,10 +74,10 @@ struct DocumentCommand {
     using HelpPrinter = void (*)(std::ostream& out);
     std::string_view name;
     HelpPrinter printHelp;
-    // Reads the arguments the shared options left into `answers`; returns "" or the usage
-    // error.
-    std::function<std::string(const std::vector<std::string>& rest, DialogAnswers& answers)>
-        parseArguments;
+    // The command's own options and arguments, declared beside the shared ones (null: none).
+    std::function<void(CLI::App& app)> declareArguments;
+    // Turns what they say into `answers` once they are read; returns "" or the usage error.
+    std::function<std::string(DialogAnswers& answers)> checkArguments;
     // The workflow; returns the exit code.
     std::function<int(app::CDeployDoc& doc)> work;
 };

@@ -103,36 +103,52 @@ int DownloadCommand(std::span<const std::string> args, Streams& io) {
     bool crc = true;
     long highBaud = 0;  // the line speed of the connection
     InstrumentCommand command{"download", PrintHelp};
-    command.parseArguments = [&](const std::vector<std::string>& rest) -> std::string {
-        for (std::size_t i = 0; i < rest.size(); ++i) {
-            const std::string& a = rest[i];
-            std::uint64_t n = 0;
-            if (a == "-o" && i + 1 < rest.size()) {
-                output = rest[++i];
-            } else if (a == "--split" && i + 1 < rest.size() && ParseCount(rest[i + 1], n)) {
-                if (n % link::kDownloadPartUnit != 0)
-                    return "--split " + rest[i + 1] + ": parts are whole kilobytes; give a " +
-                           "multiple of 1024, such as " +
-                           std::to_string(std::max(n / link::kDownloadPartUnit, std::uint64_t{1}) *
-                                          link::kDownloadPartUnit);
-                split = n;
-                ++i;
-            } else if (a == "--header-each") {
-                headerEach = true;
-            } else if (a == "--no-crc") {
-                crc = false;
-            } else if (a == "--high-baud" && i + 1 < rest.size()) {
-                if (!ParseWhole(rest[++i], 1, kHighestBaud, highBaud))
-                    return "--high-baud needs a line speed";
-            } else if (!index && (a == "0" || ParseCount(a, n))) {
-                index = a == "0" ? 0 : n;
-            } else {
-                return "unexpected or incomplete argument '" + a + "'";
-            }
+    std::string indexText;
+    std::string splitText;
+    command.declareArguments = [&](CLI::App& app) {
+        app.add_option("INDEX", indexText);
+        app.add_option("-o", output);
+        app.add_option("--split", splitText);
+        app.add_flag("--header-each", headerEach);
+        app.add_flag("!--no-crc", crc);
+        app.add_option("--high-baud", highBaud)
+            ->check(ValueCheck([](const std::string& text) -> std::string {
+                long baud = 0;
+                return ParseWhole(text, 1, kHighestBaud, baud) ? "" : "needs a line speed";
+            }));
+    };
+    command.checkArguments = [&]() -> std::string {
+        std::uint64_t n = 0;
+        if (!splitText.empty()) {
+            if (!ParseCount(splitText, n))
+                return "--split " + splitText + ": not a number of bytes";
+            if (n % link::kDownloadPartUnit != 0)
+                return "--split " + splitText + ": parts are whole kilobytes; give a " +
+                       "multiple of 1024, such as " +
+                       std::to_string(std::max(n / link::kDownloadPartUnit, std::uint64_t{1}) *
+                                      link::kDownloadPartUnit);
+            split = n;
         }
-        if (!index || output.empty()) return "INDEX and -o PATH are needed";
+        if (indexText.empty() || output.empty()) return "INDEX and -o PATH are needed";
+        if (indexText == "0")
+            index = 0;
+        else if (ParseCount(indexText, n))
+            index = n;
+        else
+            return "INDEX " + indexText + ": not a number";
         if (*index >= protocol::kFatFileSlots) return "INDEX must be 0 to 30";
         return {};
+    };
+    command.beforeConnect = [&](InstrumentSession&) {
+        // A download that cannot be written is refused before the instrument is woken.
+        const std::filesystem::path path = output;
+        const std::filesystem::path folder =
+            path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+        std::error_code ec;
+        if (std::filesystem::is_directory(path, ec) || std::filesystem::is_directory(folder, ec))
+            return true;
+        io.err << kTool << output << ": the folder " << folder.string() << " does not exist\n";
+        return false;
     };
     command.work = [&](InstrumentSession& session) {
         link::CTsComm& link = session.Link();

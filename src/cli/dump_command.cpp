@@ -43,29 +43,23 @@ int DumpCommand(std::span<const std::string> args, Streams& io) {
     bool all = false;
     bool crc = true;
     InstrumentCommand command{"dump", PrintHelp};
-    command.parseArguments = [&](const std::vector<std::string>& rest) -> std::string {
+    command.declareArguments = [&](CLI::App& app) {
         constexpr long kMost = std::numeric_limits<int>::max();
-        for (std::size_t i = 0; i < rest.size(); ++i) {
-            const std::string& a = rest[i];
-            const bool hasValue = i + 1 < rest.size();
-            if (a == "-o" && hasValue) {
-                output = rest[++i];
-            } else if (a == "--offset" && hasValue) {
-                if (!ParseWhole(rest[++i], 0, kMost, offsetKb)) return "--offset needs kilobytes";
-            } else if (a == "--amount" && hasValue) {
-                if (!ParseWhole(rest[++i], 1, kMost, amountKb)) return "--amount needs kilobytes";
-            } else if (a == "--include-fat") {
-                includeFat = true;
-            } else if (a == "--all") {
-                all = true;
-            } else if (a == "--no-crc") {
-                crc = false;
-            } else {
-                return "unexpected or incomplete argument '" + a + "'";
-            }
-        }
-        if (output.empty()) return "-o PATH is needed";
-        return {};
+        const auto kilobytes = [](long lowest) {
+            return ValueCheck([lowest](const std::string& text) -> std::string {
+                long value = 0;
+                return ParseWhole(text, lowest, kMost, value) ? "" : "needs kilobytes";
+            });
+        };
+        app.add_option("-o", output);
+        app.add_option("--offset", offsetKb)->check(kilobytes(0));
+        app.add_option("--amount", amountKb)->check(kilobytes(1));
+        app.add_flag("--include-fat", includeFat);
+        app.add_flag("--all", all);
+        app.add_flag("!--no-crc", crc);
+    };
+    command.checkArguments = [&]() -> std::string {
+        return output.empty() ? "-o PATH is needed" : "";
     };
     command.work = [&](InstrumentSession& session) {
         link::CTsComm& link = session.Link();

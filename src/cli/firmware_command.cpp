@@ -36,27 +36,19 @@ int FirmwareCommand(std::span<const std::string> args, Streams& io) {
     std::string file;
     std::optional<std::uint32_t> rate;
     InstrumentCommand command{"firmware", PrintHelp};
-    command.parseArguments = [&](const std::vector<std::string>& rest) -> std::string {
-        for (std::size_t i = 0; i < rest.size(); ++i) {
-            if (rest[i] == "--rate" && i + 1 < rest.size()) {
-                std::uint32_t value = 0;
-                const std::string& text = rest[++i];
-                const auto [end, ec] =
-                    std::from_chars(text.data(), text.data() + text.size(), value);
-                // Checked before anything is sent: a rate the instrument has no code for would
-                // only be refused once the boot loader runs.
-                if (ec != std::errc() || end != text.data() + text.size() ||
-                    !IsInstrumentBaudRate(value))
-                    return "--rate: '" + text + "' is no line speed of the instrument";
-                rate = value;
-            } else if (file.empty() && rest[i].rfind("--", 0) != 0) {
-                file = rest[i];
-            } else {
-                return "unexpected argument '" + rest[i] + "'";
-            }
-        }
-        return file.empty() ? "no firmware file given" : "";
+    command.declareArguments = [&](CLI::App& app) {
+        app.add_option("FILE", file);
+        // Checked before anything is sent: a rate the instrument has no code for would only
+        // be refused once the boot loader runs.
+        app.add_option("--rate", rate)->check(ValueCheck([](const std::string& text) {
+            std::uint32_t value = 0;
+            const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+            const bool known = ec == std::errc() && end == text.data() + text.size() &&
+                               IsInstrumentBaudRate(value);
+            return known ? "" : "not a line speed of the instrument";
+        }));
     };
+    command.checkArguments = [&] { return file.empty() ? "no firmware file given" : ""; };
     command.reach = InstrumentCommand::Reach::kUpgrade;
     command.beforeConnect = [&](InstrumentSession& session) {
         // A file that cannot be sent is refused before anyone is asked to give up the recorder.

@@ -17,11 +17,12 @@ void PrintHelp(std::ostream& out) {
 }  // namespace
 
 int HeadConfigCommand(std::span<const std::string> args, Streams& io) {
-    DocumentCommand command{"head-config", PrintHelp, nullptr, nullptr};
-    command.parseArguments = [](const std::vector<std::string>& rest, DialogAnswers& answers) {
-        if (rest.size() != 1 || rest[0].rfind("--", 0) == 0)
-            return std::string("one head configuration file (.bin) is needed");
-        answers.chosenFile = rest[0];
+    DocumentCommand command{"head-config", PrintHelp, nullptr, nullptr, nullptr};
+    std::string file;
+    command.declareArguments = [&file](CLI::App& app) { app.add_option("FILE", file); };
+    command.checkArguments = [&file](DialogAnswers& answers) {
+        if (file.empty()) return std::string("one head configuration file (.bin) is needed");
+        answers.chosenFile = file;
         return std::string();
     };
     command.work = [](app::CDeployDoc& doc) { return doc.OnSensorHead() ? kExitOk : kExitFailure; };

@@ -1,6 +1,8 @@
 #include <map>
 #include <ostream>
+#include <vector>
 
+#include "cli/command_line.h"
 #include "cli/convert_command.h"
 #include "config/instrument_type.h"
 #include "files/ts_file.h"
@@ -17,10 +19,13 @@ void PrintHelp(std::ostream& out) {
            "that defaults stand in for a missing one), the first and last record time, the\n"
            "number of records of each identifier, the size and the deployment comment. The\n"
            "file is only read.\n\n"
-           "Exit status: 0 every file read, 1 a file could not be opened, 2 wrong usage.\n";
+           "The reader's warnings (configuration records replaced by defaults, a type that\n"
+           "differs from the extension) go to stderr, one line each, naming the file.\n\n"
+           "Exit status: 0 every file read, 1 a file could not be opened or holds neither a\n"
+           "configuration nor a valid record, 2 wrong usage.\n";
 }
 
-void PrintFile(CTsFile& file, std::ostream& out) {
+void PrintFile(CTsFile& file, const RecordCounts& counts, std::ostream& out) {
     const ConfigScan& found = file.ConfigFound();
     const CTsConf& conf = file.Conf();
     out << file.Path() << '\n';
@@ -47,11 +52,6 @@ void PrintFile(CTsFile& file, std::ostream& out) {
     } else {
         out << "  Last record           " << FileTimeText(last, "not found") << '\n';
     }
-    // Count the records the reader accepts, by identifier.
-    std::map<int, long> counts;
-    file.BeginReading({}, {});
-    FileRecord record;
-    while (file.NextRecord(record)) ++counts[record.data[1]];
     out << "  Records              ";
     if (counts.empty()) out << " none";
     for (const auto& [id, count] : counts) {
@@ -64,24 +64,43 @@ void PrintFile(CTsFile& file, std::ostream& out) {
 
 }  // namespace
 
+RecordCounts CountRecords(CTsFile& file) {
+    RecordCounts counts;
+    file.BeginReading({}, {});
+    FileRecord record;
+    while (file.NextRecord(record)) ++counts[record.data[1]];
+    return counts;
+}
+
+bool HoldsNothing(CTsFile& file, const RecordCounts& counts) {
+    const ConfigScan& found = file.ConfigFound();
+    return !found.hardware && !found.head && !found.user && counts.empty();
+}
+
 int InfoCommand(std::span<const std::string> args, Streams& io) {
-    if (args.empty()) {
-        io.err << "hydrel-cli info: no data file given\n";
-        return kExitUsage;
-    }
-    if (args[0] == "--help" || args[0] == "-h") {
-        PrintHelp(io.out);
-        return kExitOk;
-    }
+    std::vector<std::string> files;
+    CommandLine line("info", PrintHelp);
+    line.App().add_option("FILE", files);
+    if (const auto ended = line.Parse(args, io)) return *ended;
+    if (files.empty()) return line.UsageError("no data file given", io);
     int result = kExitOk;
-    for (const std::string& path : args) {
+    for (const std::string& path : files) {
         CTsFile file;
         if (!file.Open(path, true, false)) {
             io.err << FileTextLines(file.LastMessage()) << '\n';
             result = kExitFailure;
             continue;
         }
-        PrintFile(file, io.out);
+        const RecordCounts counts = CountRecords(file);
+        if (HoldsNothing(file, counts)) {
+            io.err << path << kNotADataFile << '\n';
+            result = kExitFailure;
+            continue;
+        }
+        // The reader's warnings, as convert shows them.
+        for (const std::string& warning : file.Warnings())
+            io.err << path << ": " << warning << '\n';
+        PrintFile(file, counts, io.out);
     }
     return result;
 }

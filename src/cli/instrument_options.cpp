@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ostream>
 
+#include "cli/command_line.h"
 #include "link/link_errors.h"
 #include "link/user_interface.h"
 
@@ -46,48 +47,40 @@ const std::string_view kInstrumentOptionsHelp =
     "  --yes                 answer yes to every question\n"
     "Over TCP the line speed is the device server's: no search, soft breaks only.\n";
 
-bool ParseInstrumentOptions(std::span<const std::string> args, InstrumentOptions& options,
-                            std::vector<std::string>& rest, std::string& error) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        const auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) {
-                error = arg + " needs a value";
-                return false;
-            }
-            out = args[++i];
-            return true;
-        };
-        std::string text;
-        if (arg == "--port") {
-            if (!value(options.port)) return false;
-        } else if (arg == "--baud") {
-            if (!value(text)) return false;
+void AddInstrumentOptions(CLI::App& app, InstrumentOptions& options) {
+    app.add_option("--port", options.port)->take_last();
+    app.add_option_function<std::string>("--baud",
+                                         [&options](const std::string& text) {
+                                             std::uint32_t baud = 0;
+                                             ParseNumber(text, baud);
+                                             options.baud = baud;
+                                         })
+        ->check(ValueCheck([](const std::string& text) -> std::string {
             std::uint32_t baud = 0;
-            if (!ParseNumber(text, baud) || !IsInstrumentBaudRate(baud)) {
-                error = "--baud " + text + ": not a line speed of the instrument";
-                return false;
-            }
-            options.baud = baud;
-        } else if (arg == "--timeout") {
-            if (!value(text)) return false;
+            if (ParseNumber(text, baud) && IsInstrumentBaudRate(baud)) return {};
+            return "not a line speed of the instrument";
+        }))
+        ->take_last();
+    app.add_option_function<std::string>("--timeout",
+                                         [&options](const std::string& text) {
+                                             std::uint32_t seconds = 0;
+                                             ParseNumber(text, seconds);
+                                             options.timeout = seconds;
+                                         })
+        ->check(ValueCheck([](const std::string& text) -> std::string {
             std::uint32_t seconds = 0;
-            if (!ParseNumber(text, seconds) || seconds < kMinTimeoutSeconds ||
-                seconds > kMaxTimeoutSeconds) {
-                error = "--timeout " + text + ": give whole seconds from 1 to 600";
-                return false;
-            }
-            options.timeout = seconds;
-        } else if (arg == "--no-search") {
-            options.noSearch = true;
-        } else if (arg == "--hard-break") {
-            options.hardBreak = true;
-        } else if (arg == "--yes" || arg == "-y") {
-            options.yes = true;
-        } else {
-            rest.push_back(arg);
-        }
-    }
+            if (ParseNumber(text, seconds) && seconds >= kMinTimeoutSeconds &&
+                seconds <= kMaxTimeoutSeconds)
+                return {};
+            return "give whole seconds from 1 to 600";
+        }))
+        ->take_last();
+    app.add_flag("--no-search", options.noSearch);
+    app.add_flag("--hard-break", options.hardBreak);
+    app.add_flag("-y,--yes", options.yes);
+}
+
+bool CompleteInstrumentOptions(InstrumentOptions& options, std::string& error) {
     if (options.port.empty()) {
         if (const char* port = std::getenv(kPortVariable)) options.port = port;
     }

@@ -12,6 +12,10 @@
 #include "cli/command.h"
 #include "config/instrument_type.h"
 
+namespace CLI {
+class App;
+}
+
 namespace hydrel::cli {
 
 struct InstrumentOptions {
@@ -26,11 +30,13 @@ struct InstrumentOptions {
 // The help lines of these options, for each command's --help.
 extern const std::string_view kInstrumentOptionsHelp;
 
-// Takes the instrument options out of `args` (anywhere among them); everything else is left,
-// in order, in `rest`. False with a message for an unknown value or a missing argument.
-// `--port` may be left out when the HYDREL_PORT environment variable names the port.
-bool ParseInstrumentOptions(std::span<const std::string> args, InstrumentOptions& options,
-                            std::vector<std::string>& rest, std::string& error);
+// Declares the instrument options on a command's parser, each value checked as it is read.
+// Given twice (before the command's name and after it), the last one counts.
+void AddInstrumentOptions(CLI::App& app, InstrumentOptions& options);
+
+// After parsing: `--port` may be left out when the HYDREL_PORT environment variable names the
+// port. False with the usage error when no port is named.
+bool CompleteInstrumentOptions(InstrumentOptions& options, std::string& error);
 
 // True for a line speed the instrument has a code for.
 bool IsInstrumentBaudRate(std::uint32_t baud);

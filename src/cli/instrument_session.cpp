@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 
 #include "link/firmware_upgrade.h"
@@ -21,6 +23,29 @@ constexpr std::string_view kMeasuringQuestion =
     "The instrument is measuring.\rStop the measurement and enter command mode?";
 
 }  // namespace
+
+std::string PortOpenFailure(const std::string& port, std::uint32_t error) {
+    std::string reason;
+    switch (error) {
+        case ENOENT:
+            reason = "there is no such port";
+            break;
+        case ENOTTY:
+            reason = "not a serial port (not a terminal)";
+            break;
+        case EBUSY:
+            reason = "busy: another program uses the port";
+            break;
+        case EACCES:
+        case EPERM:
+            reason = "permission denied (is the user in the dialout group?)";
+            break;
+        default:
+            reason = error > 0 && error < 4096 ? std::strerror(static_cast<int>(error))
+                                               : "error " + std::to_string(error);
+    }
+    return port + ": " + reason;
+}
 
 bool InstrumentSession::Prepare(const InstrumentOptions& options, Streams& io, std::string& error) {
     const auto transport = platform::ParseTransport(options.port);
@@ -62,7 +87,8 @@ bool InstrumentSession::OpenPort(Streams& io) {
     platform::ByteStream& port = *link.Port();
     if (port.IsOpen()) return true;
     if (!port.Open(link.PortName())) {
-        link.SetError(link::kErrOpenPort, link::ErrorReason(link::kErrOpenPort));
+        link.SetError(link::kErrOpenPort, link::ErrorReason(link::kErrOpenPort) + "\r" +
+                                              PortOpenFailure(link.PortName(), port.LastError()));
         Fail(io);
         return false;
     }
@@ -150,16 +176,6 @@ bool LineThere(platform::ByteStream* port) {
     return port && port->BytesQueued(&queued);
 }
 
-bool AsksForHelp(std::span<const std::string> args) {
-    return !args.empty() && (args[0] == "--help" || args[0] == "-h");
-}
-
-int UsageError(std::string_view name, std::string_view error, Streams& io) {
-    io.err << "hydrel-cli " << name << ": " << error << "\nTry 'hydrel-cli " << name
-           << " --help'.\n";
-    return kExitUsage;
-}
-
 namespace {
 
 // Reaches the instrument as the command needs it, runs the work and disconnects.
@@ -185,23 +201,19 @@ int RunPrepared(const InstrumentCommand& command, InstrumentSession& session, St
 
 }  // namespace
 
-std::optional<int> ReadCommandLine(
-    std::string_view name, void (*printHelp)(std::ostream&), std::span<const std::string> args,
-    Streams& io, InstrumentOptions& options,
-    const std::function<std::string(const std::vector<std::string>& rest)>& parse) {
-    if (AsksForHelp(args)) {
-        printHelp(io.out);
-        return kExitOk;
-    }
-    std::vector<std::string> rest;
+std::optional<int> ReadCommandLine(std::string_view name, void (*printHelp)(std::ostream&),
+                                   std::span<const std::string> args, Streams& io,
+                                   InstrumentOptions& options,
+                                   const std::function<void(CLI::App& app)>& declare,
+                                   const std::function<std::string()>& check) {
+    CommandLine line(name, printHelp);
+    AddInstrumentOptions(line.App(), options);
+    if (declare) declare(line.App());
+    if (const auto ended = line.Parse(args, io)) return ended;
     std::string error;
-    if (ParseInstrumentOptions(args, options, rest, error)) {
-        if (parse)
-            error = parse(rest);
-        else if (!rest.empty())
-            error = "unexpected argument '" + rest.front() + "'";
-    }
-    if (!error.empty()) return UsageError(name, error, io);
+    if (check) error = check();
+    if (error.empty()) CompleteInstrumentOptions(options, error);
+    if (!error.empty()) return line.UsageError(error, io);
     return std::nullopt;
 }
 
@@ -209,7 +221,7 @@ int RunInstrumentCommand(const InstrumentCommand& command, std::span<const std::
                          Streams& io) {
     InstrumentOptions options;
     if (const auto ended = ReadCommandLine(command.name, command.printHelp, args, io, options,
-                                           command.parseArguments))
+                                           command.declareArguments, command.checkArguments))
         return *ended;
     std::string error;
     InstrumentSession session;

@@ -15,6 +15,7 @@
 
 #include "cli/cli_user_interface.h"
 #include "cli/command.h"
+#include "cli/command_line.h"
 #include "cli/instrument_options.h"
 #include "link/ts_comm.h"
 
@@ -59,6 +60,10 @@ private:
     bool configured_ = false;
 };
 
+// Why `port` did not open, from the error of the byte stream: "PORT: REASON" (missing, not a
+// terminal, busy with another program, no permission).
+std::string PortOpenFailure(const std::string& port, std::uint32_t error);
+
 // The terminal's user interface for `options`: questions answered by --yes, or read from the
 // terminal when this is the process's own terminal.
 std::unique_ptr<CliUserInterface> MakeUserInterface(const InstrumentOptions& options, Streams& io);
@@ -76,9 +81,11 @@ struct InstrumentCommand {
 
     std::string_view name;  // as typed after hydrel-cli
     HelpPrinter printHelp;
-    // Reads the arguments the shared options left; returns "" or the usage error. Without it
-    // the command takes no arguments of its own.
-    std::function<std::string(const std::vector<std::string>& rest)> parseArguments;
+    // The command's own options and arguments, declared beside the shared ones. Without it the
+    // command takes none.
+    std::function<void(CLI::App& app)> declareArguments;
+    // Checks what they say together once they are read; returns "" or the usage error.
+    std::function<std::string()> checkArguments;
     // Runs once the session is prepared, before it connects (questions, message sinks); false
     // ends the command with kExitFailure.
     std::function<bool(InstrumentSession& session)> beforeConnect;
@@ -94,24 +101,19 @@ struct InstrumentCommand {
     Reach reach = Reach::kCommandMode;
 };
 
-// The first steps of every instrument command: --help, the shared options, then the command's
-// own arguments through `parse` (null: it takes none). Returns the exit code when the command
-// ends here (help printed, or a usage error), else none.
-std::optional<int> ReadCommandLine(
-    std::string_view name, void (*printHelp)(std::ostream&), std::span<const std::string> args,
-    Streams& io, InstrumentOptions& options,
-    const std::function<std::string(const std::vector<std::string>& rest)>& parse);
+// The first steps of every instrument command: --help, the shared options and the command's
+// own (declared by `declare`, checked together by `check`; either may be null). Returns the
+// exit code when the command ends here (help printed, or a usage error), else none.
+std::optional<int> ReadCommandLine(std::string_view name, void (*printHelp)(std::ostream&),
+                                   std::span<const std::string> args, Streams& io,
+                                   InstrumentOptions& options,
+                                   const std::function<void(CLI::App& app)>& declare,
+                                   const std::function<std::string()>& check);
 
 // Runs `command` with the arguments after its name. Exit codes: kExitOk for --help, kExitUsage
 // for wrong arguments (before any port is opened), kExitFailure when the instrument could not
 // be reached, else what the work returns.
 int RunInstrumentCommand(const InstrumentCommand& command, std::span<const std::string> args,
                          Streams& io);
-
-// Whether the arguments ask for the help text (first argument --help or -h).
-bool AsksForHelp(std::span<const std::string> args);
-
-// "hydrel-cli NAME: ERROR" and the hint to the command's help; returns kExitUsage.
-int UsageError(std::string_view name, std::string_view error, Streams& io);
 
 }  // namespace hydrel::cli

@@ -114,23 +114,19 @@ int OnlineCommand(std::span<const std::string> args, Streams& io) {
     bool fileMark = false;
     link::QueuedMessageSink sink;
     InstrumentCommand command{"online", PrintHelp};
-    command.parseArguments = [&](const std::vector<std::string>& rest) -> std::string {
-        for (std::size_t i = 0; i < rest.size(); ++i) {
-            const std::string& a = rest[i];
-            const bool hasValue = i + 1 < rest.size();
-            if (a == "--seconds" && hasValue) {
-                if (!ParseWhole(rest[++i], 1, std::numeric_limits<int>::max(), seconds))
-                    return "--seconds needs a positive number";
-            } else if (a == "--binary" && hasValue) {
-                binaryBase = rest[++i];
-            } else if (a == "--ascii" && hasValue) {
-                asciiBase = rest[++i];
-            } else if (a == "--file-mark") {
-                fileMark = true;
-            } else {
-                return "unexpected or incomplete argument '" + a + "'";
-            }
-        }
+    command.declareArguments = [&](CLI::App& app) {
+        app.add_option("--seconds", seconds)
+            ->check(ValueCheck([](const std::string& text) -> std::string {
+                long value = 0;
+                return ParseWhole(text, 1, std::numeric_limits<int>::max(), value)
+                           ? ""
+                           : "needs a positive number";
+            }));
+        app.add_option("--binary", binaryBase);
+        app.add_option("--ascii", asciiBase);
+        app.add_flag("--file-mark", fileMark);
+    };
+    command.checkArguments = [&]() -> std::string {
         if (!binaryBase.empty() && !asciiBase.empty() && binaryBase != asciiBase)
             return "--binary and --ascii share one base name";
         return {};

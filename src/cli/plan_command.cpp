@@ -1,10 +1,14 @@
 #include "cli/plan_command.h"
 
+#include <cmath>
 #include <filesystem>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <ostream>
 #include <utility>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "config/deployment_file.h"
 #include "config/plan_budget_warnings.h"
 #include "config/plan_fields.h"
@@ -153,45 +157,53 @@ void PrintText(std::ostream& out, const std::string& file, const CConfig& plan, 
     PrintBudget(out, plan);
 }
 
-std::string JsonNumber(double value) { return FormatGeneral(value); }
+using Json = nlohmann::ordered_json;
+
+// A number as the text tables print it (so "--json" and the text agree digit for digit); a
+// value that is not finite has no JSON number and is null.
+Json JsonNumber(double value) {
+    if (!std::isfinite(value)) return nullptr;
+    return Json::parse(FormatGeneral(value));
+}
+
+// A setting's value, as its field gives it in JSON.
+Json FieldValue(const PlanField& field, const CConfig& plan) {
+    return Json::parse(field.json(plan), nullptr, false);
+}
 
 void PrintJson(std::ostream& out, const std::string& file, const CConfig& plan, int result,
                const std::vector<std::string>& notices) {
-    const auto member = [&](std::string_view name, const std::string& value, bool last = false) {
-        out << "    " << JsonQuoted(name) << ": " << value << (last ? "\n" : ",\n");
-    };
-    out << "{\n  \"file\": " << JsonQuoted(file) << ",\n  \"settings\": {\n";
-    std::vector<const PlanField*> settings, timing;
+    Json settings = Json::object();
+    Json timing = Json::object();
     for (const PlanField& field : PlanFields()) {
-        (field.page == PlanPage::Hardware ? timing : settings).push_back(&field);
+        (field.page == PlanPage::Hardware ? timing : settings)[std::string(field.name)] =
+            FieldValue(field, plan);
     }
-    for (std::size_t i = 0; i < settings.size(); ++i) {
-        member(settings[i]->name, settings[i]->json(plan), i + 1 == settings.size());
-    }
-    out << "  },\n  \"timing\": {\n";
-    for (const PlanField* field : timing) member(field->name, field->json(plan));
-    member("transmit-length-cm", JsonNumber(plan.Get(kTransmitLength)));
-    member("blanking-cm", JsonNumber(plan.Get(kBlanking)));
-    member("receive-length-cm", JsonNumber(plan.Get(kReceiveLength)));
-    member("ping-interval-cm", JsonNumber(plan.Get(kPingIntervalLength)));
-    member("burst-value", JsonNumber(plan.Get(kBurstValue)));
-    member("measurement-load", FormatInteger(plan.Get(kMeasurementLoad)), true);
-    out << "  },\n  \"validation\": {\n";
-    member("level", JsonQuoted(ValidationLevel(result)));
-    member("result", FormatInteger(result));
-    member("message", JsonQuoted(AsLines(plan.ValidationMessage(), "")), true);
-    out << "  },\n  \"notices\": [";
-    for (std::size_t i = 0; i < notices.size(); ++i) {
-        out << (i > 0 ? ", " : "") << JsonQuoted(AsLines(notices[i], ""));
-    }
-    out << "],\n  \"budget\": {\n";
-    member("battery-utilization-percent", JsonNumber(plan.Get(kBatteryUtilization)));
-    member("memory-required-mb", JsonNumber(plan.Get(kMemoryRequired)));
-    member("vertical-precision-cm-s", JsonNumber(plan.Get(kVerticalPrecision)));
-    member("horizontal-precision-cm-s", JsonNumber(plan.Get(kHorizontalPrecision)));
-    member("energy-wh", JsonNumber(plan.Get(kEnergy)));
-    member("ping-power-w", JsonNumber(plan.Get(kPingPower)), true);
-    out << "  }\n}\n";
+    timing["transmit-length-cm"] = JsonNumber(plan.Get(kTransmitLength));
+    timing["blanking-cm"] = JsonNumber(plan.Get(kBlanking));
+    timing["receive-length-cm"] = JsonNumber(plan.Get(kReceiveLength));
+    timing["ping-interval-cm"] = JsonNumber(plan.Get(kPingIntervalLength));
+    timing["burst-value"] = JsonNumber(plan.Get(kBurstValue));
+    timing["measurement-load"] = Json::parse(FormatInteger(plan.Get(kMeasurementLoad)));
+    Json shownNotices = Json::array();
+    for (const std::string& notice : notices) shownNotices.push_back(AsLines(notice, ""));
+    Json document = Json::object();
+    document["file"] = file;
+    document["settings"] = std::move(settings);
+    document["timing"] = std::move(timing);
+    document["validation"] = {{"level", ValidationLevel(result)},
+                              {"result", result},
+                              {"message", AsLines(plan.ValidationMessage(), "")}};
+    document["notices"] = std::move(shownNotices);
+    document["budget"] = {
+        {"battery-utilization-percent", JsonNumber(plan.Get(kBatteryUtilization))},
+        {"memory-required-mb", JsonNumber(plan.Get(kMemoryRequired))},
+        {"vertical-precision-cm-s", JsonNumber(plan.Get(kVerticalPrecision))},
+        {"horizontal-precision-cm-s", JsonNumber(plan.Get(kHorizontalPrecision))},
+        {"energy-wh", JsonNumber(plan.Get(kEnergy))},
+        {"ping-power-w", JsonNumber(plan.Get(kPingPower))}};
+    // Texts that are not valid UTF-8 (a name typed in another code page) are shown, not refused.
+    out << document.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
 }
 
 // --- new / set --------------------------------------------------------------------------------
@@ -266,20 +278,27 @@ int EditAndSave(const std::string& file, CConfig& plan, const Edits& edits, Stre
     return kExitOk;
 }
 
-int New(std::span<const std::string> args, Streams& io) {
-    bool force = false;
-    std::vector<std::string> rest;
-    for (const std::string& arg : args) {
-        if (arg == "--force") {
-            force = true;
-        } else {
-            rest.push_back(arg);
-        }
-    }
-    if (rest.empty()) {
+// Reads a verb's command line: the plan file and the NAME=VALUE settings after it, and the
+// verb's own switch (when `switchName` is given). Returns the exit code when the verb ends
+// here (help, usage error), else none.
+std::optional<int> ReadVerbLine(std::string_view verb, std::span<const std::string> args,
+                                std::vector<std::string>& files, const char* switchName,
+                                bool& switchOn, Streams& io) {
+    CommandLine line("plan " + std::string(verb), PrintHelp);
+    line.App().add_option("FILE", files);
+    if (switchName != nullptr) line.App().add_flag(switchName, switchOn);
+    if (const auto ended = line.Parse(args, io)) return ended;
+    if (files.empty()) {
         PrintUsage(io.err);
         return kExitUsage;
     }
+    return std::nullopt;
+}
+
+int New(std::span<const std::string> args, Streams& io) {
+    bool force = false;
+    std::vector<std::string> rest;
+    if (const auto ended = ReadVerbLine("new", args, rest, "--force", force, io)) return *ended;
     const std::string file = rest[0];
     Edits edits;
     if (!ParseEdits(std::span(rest).subspan(1), edits, io)) return kExitUsage;
@@ -294,13 +313,16 @@ int New(std::span<const std::string> args, Streams& io) {
 }
 
 int Set(std::span<const std::string> args, Streams& io) {
-    if (args.size() < 2) {
+    std::vector<std::string> rest;
+    bool unused = false;
+    if (const auto ended = ReadVerbLine("set", args, rest, nullptr, unused, io)) return *ended;
+    if (rest.size() < 2) {
         PrintUsage(io.err);
         return kExitUsage;
     }
-    const std::string& file = args[0];
+    const std::string& file = rest[0];
     Edits edits;
-    if (!ParseEdits(args.subspan(1), edits, io)) return kExitUsage;
+    if (!ParseEdits(std::span(rest).subspan(1), edits, io)) return kExitUsage;
     CConfig plan;
     if (!Load(file, plan, io)) return kExitFailure;
     return EditAndSave(file, plan, edits, io);
@@ -309,13 +331,7 @@ int Set(std::span<const std::string> args, Streams& io) {
 int Show(std::span<const std::string> args, Streams& io) {
     bool json = false;
     std::vector<std::string> files;
-    for (const std::string& arg : args) {
-        if (arg == "--json") {
-            json = true;
-        } else {
-            files.push_back(arg);
-        }
-    }
+    if (const auto ended = ReadVerbLine("show", args, files, "--json", json, io)) return *ended;
     if (files.size() != 1) {
         PrintUsage(io.err);
         return kExitUsage;

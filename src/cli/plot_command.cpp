@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <ostream>
+#include <vector>
 
+#include "cli/command_line.h"
 #include "cli/convert_command.h"
 #include "plot/deployment_series.h"
 #include "plot/quick_look_page.h"
@@ -24,33 +26,18 @@ void PrintHelp(std::ostream& out) {
            "2 wrong usage.\n";
 }
 
-int Usage(Streams& io, const std::string& text) {
-    io.err << "hydrel-cli plot: " << text << "\nRun 'hydrel-cli plot --help' for help.\n";
-    return kExitUsage;
-}
-
 }  // namespace
 
 int PlotCommand(std::span<const std::string> args, Streams& io) {
-    std::string input;
+    std::vector<std::string> inputs;
     std::string output;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            PrintHelp(io.out);
-            return kExitOk;
-        } else if (arg == "-o" || arg == "--output") {
-            if (i + 1 >= args.size()) return Usage(io, arg + " needs a file name");
-            output = args[++i];
-        } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
-            return Usage(io, "unknown option '" + arg + "'");
-        } else if (!input.empty()) {
-            return Usage(io, "one data file at a time");
-        } else {
-            input = arg;
-        }
-    }
-    if (input.empty()) return Usage(io, "no data file given");
+    CommandLine line("plot", PrintHelp);
+    line.App().add_option("FILE", inputs);
+    line.App().add_option("-o,--output", output);
+    if (const auto ended = line.Parse(args, io)) return *ended;
+    if (inputs.empty()) return line.UsageError("no data file given", io);
+    if (inputs.size() > 1) return line.UsageError("one data file at a time", io);
+    const std::string& input = inputs.front();
     if (output.empty()) output = std::filesystem::path(input).replace_extension(".png").string();
 
     plot::DeploymentSeries series;

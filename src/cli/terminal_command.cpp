@@ -81,37 +81,27 @@ void PrintHelp(std::ostream& out) {
            "written, or the line was lost, 2 wrong usage.\n";
 }
 
-std::string ParseArguments(const std::vector<std::string>& rest, TerminalArguments& out) {
-    for (std::size_t i = 0; i < rest.size(); ++i) {
-        const std::string& a = rest[i];
-        const bool hasValue = i + 1 < rest.size();
-        if (a == "--echo") {
-            out.echo = true;
-        } else if (a == "--binary") {
-            out.binary = true;
-        } else if (a == "--hex") {
-            out.hexCommands = true;
-        } else if (a == "--raw-input") {
-            out.rawInput = true;
-        } else if (a == "--break") {
-            out.sendBreak = true;
-        } else if (a == "--log" && hasValue) {
-            out.logPath = rest[++i];
-        } else if (a == "--append") {
-            out.appendLog = true;
-        } else if (a == "--command-file" && hasValue) {
-            out.commandFiles.push_back(rest[++i]);
-        } else if (a == "--wait" && hasValue) {
-            const std::string& text = rest[++i];
-            const auto [end, ec] =
-                std::from_chars(text.data(), text.data() + text.size(), out.quietMs);
-            if (ec != std::errc() || end != text.data() + text.size() || out.quietMs > kMostQuietMs)
-                return "--wait " + text + ": give milliseconds from 0 to 600000";
-        } else {
-            return "unexpected or incomplete argument '" + a + "'";
-        }
-    }
-    if (out.appendLog && out.logPath.empty()) return "--append needs --log FILE";
+void DeclareArguments(CLI::App& app, TerminalArguments& out) {
+    app.add_flag("--echo", out.echo);
+    app.add_flag("--binary", out.binary);
+    app.add_flag("--hex", out.hexCommands);
+    app.add_flag("--raw-input", out.rawInput);
+    app.add_flag("--break", out.sendBreak);
+    app.add_option("--log", out.logPath);
+    app.add_flag("--append", out.appendLog);
+    app.add_option("--command-file", out.commandFiles)->allow_extra_args(false);
+    app.add_option("--wait", out.quietMs)
+        ->check(ValueCheck([](const std::string& text) -> std::string {
+            std::uint32_t ms = 0;
+            const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), ms);
+            if (ec == std::errc() && end == text.data() + text.size() && ms <= kMostQuietMs)
+                return {};
+            return "give milliseconds from 0 to 600000";
+        }));
+}
+
+std::string CheckArguments(const TerminalArguments& arguments) {
+    if (arguments.appendLog && arguments.logPath.empty()) return "--append needs --log FILE";
     return {};
 }
 
@@ -296,9 +286,8 @@ int TerminalCommand(std::span<const std::string> args, Streams& io) {
     TerminalArguments arguments;
     InstrumentCommand command{"terminal", PrintHelp};
     command.reach = InstrumentCommand::Reach::kPortOnly;
-    command.parseArguments = [&arguments](const std::vector<std::string>& rest) {
-        return ParseArguments(rest, arguments);
-    };
+    command.declareArguments = [&arguments](CLI::App& app) { DeclareArguments(app, arguments); };
+    command.checkArguments = [&arguments] { return CheckArguments(arguments); };
     command.beforeConnect = [&](InstrumentSession& session) {
         return MayReplaceLog(session, arguments, io);
     };

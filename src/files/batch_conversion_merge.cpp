@@ -19,6 +19,7 @@ constexpr const char* kConfigPrefix = "c_";
 constexpr const char* kDataPrefix = "d_";
 constexpr std::size_t kNumberDigits = 6;
 constexpr const char* kFailed = "\rFile not found or invalid file type.";
+constexpr const char* kUnableToWrite = "\rUnable to write file.\r";
 
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
     if (from.empty()) return;
@@ -126,7 +127,14 @@ std::string MergeCardFilesTo(const std::string& configPath, const std::string& t
         if (fs::exists(sourceFolder / (configName + kConfigExtension))) break;
     }
     std::string reason;
-    if (!JoinFiles(target, sources, &reason)) return Fail(configPath, reason, message);
+    if (!JoinFiles(target, sources, &reason)) {
+        // A write that failed (a full disk) is the output's doing, not the card files'.
+        if (reason.rfind(target, 0) == 0) {
+            if (message != nullptr) *message = target + kUnableToWrite + reason;
+            return {};
+        }
+        return Fail(configPath, reason, message);
+    }
     return target;
 }
 

@@ -93,7 +93,8 @@ bool CTsFile::Open(const std::string& path, bool verifyChecksums, bool offerRepa
     path_ = path;
     verify_ = verifyChecksums;
     std::string reason;
-    if (!source_.Open(path, &reason)) return Fail(path + kFileNotFound);
+    // The program's text, then why: missing, a folder, not allowed to read it.
+    if (!source_.Open(path, &reason)) return Fail(path + kFileNotFound + " (" + reason + ")");
     return OpenSource(verifyChecksums, offerRepair);
 }
 

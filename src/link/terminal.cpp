@@ -1,8 +1,11 @@
 #include "link/terminal.h"
 
 #include <array>
+#include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -180,9 +183,15 @@ void CTerminal::PauseAfterLine() {
 
 bool CTerminal::SendCommandFile(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        link_.Ui().MessageBox(path.string() + std::string(kTextTerminalFileNotFound),
-                              MessageButtons::kOk);
+    std::error_code error;
+    if (!file || std::filesystem::is_directory(path, error)) {
+        // The name on a line of its own, the text, then why: missing, a folder, not allowed.
+        const std::string why = std::filesystem::is_directory(path, error)
+                                    ? "it is a folder"
+                                    : std::generic_category().message(errno);
+        link_.Ui().MessageBox(
+            path.string() + "\r" + std::string(kTextTerminalFileNotFound) + " (" + why + ")",
+            MessageButtons::kOk);
         return false;
     }
     const std::string name = path.filename().string();

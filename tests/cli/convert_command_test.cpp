@@ -92,7 +92,8 @@ TEST_F(ConvertCommandTest, BadInputsNameTheFileAndFail) {
         RunCli({"convert", Path("empty.hyq"), Path("folder.hyq"), Path("random.hyq"), good});
     EXPECT_EQ(r.code, kExitFailure);
     EXPECT_NE(r.err.find(Path("empty.hyq") + "\nInvalid file type."), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find(Path("folder.hyq") + "\nFile not found."), std::string::npos);
+    EXPECT_NE(r.err.find(Path("folder.hyq") + "\nFile not found. (is a folder)"), std::string::npos)
+        << r.err;
     EXPECT_NE(r.err.find(Path("random.hyq") + "\nNo valid data records found."), std::string::npos);
     EXPECT_EQ(r.out.rfind("good  ", 0), 0u);
     EXPECT_FALSE(fs::exists(Path("random.dat")));
@@ -101,14 +102,48 @@ TEST_F(ConvertCommandTest, BadInputsNameTheFileAndFail) {
 
 TEST_F(ConvertCommandTest, RefusesPathsOutOfTheFolderAndBadOptions) {
     const std::string a = MakeFile("a.hyq", 5);
-    EXPECT_EQ(RunCli({"convert", "--prefix", "../", "-o", Path("out"), a}).code, kExitFailure);
-    EXPECT_EQ(RunCli({"convert", "--postfix", "/x", a}).code, kExitFailure);
+    // A name that would leave the folder is wrong usage, refused before any file is read.
+    EXPECT_EQ(RunCli({"convert", "--prefix", "../", "-o", Path("out"), a}).code, kExitUsage);
+    EXPECT_EQ(RunCli({"convert", "--postfix", "/x", a}).code, kExitUsage);
+    EXPECT_EQ(RunCli({"convert", "--prefix", "a/b", a}).code, kExitUsage);
+    EXPECT_EQ(RunCli({"convert", "--select", "", a}).code, kExitUsage);
     EXPECT_TRUE(Names("out").empty());
     EXPECT_EQ(RunCli({"convert", "-o", Path("missing"), a}).code, kExitFailure);
     EXPECT_EQ(RunCli({"convert", "--select", "velocity,bogus", a}).code, kExitUsage);
     EXPECT_EQ(RunCli({"convert", "--from", "2024-03-02", "--to", "2024-03-01", a}).code,
               kExitFailure);
     EXPECT_EQ(RunCli({"convert"}).code, kExitUsage);
+}
+
+TEST_F(ConvertCommandTest, RandomBytesAreNoDataFileForInfoOrRepair) {
+    std::ofstream(Path("random.hyq")) << std::string(3000, 'x');
+    const Outcome info = RunCli({"info", Path("random.hyq")});
+    EXPECT_EQ(info.code, kExitFailure);
+    EXPECT_EQ(info.out.find("Hydrel"), std::string::npos) << info.out;
+    EXPECT_NE(info.err.find(Path("random.hyq") + ": not a data file"), std::string::npos)
+        << info.err;
+    const Outcome repair = RunCli({"repair", Path("random.hyq")});
+    EXPECT_EQ(repair.code, kExitFailure);
+    EXPECT_NE(repair.err.find("not a data file"), std::string::npos) << repair.err;
+    EXPECT_FALSE(fs::exists(Path("random_rep.hyq")));
+}
+
+TEST_F(ConvertCommandTest, MergeBlamesTheFileAtFault) {
+    const std::string a = MakeFile("a.hyq", 3);
+    const Outcome run = RunCli({"merge", Path("m.hyq"), a, Path("missing.hyq")});
+    EXPECT_EQ(run.code, kExitFailure);
+    EXPECT_NE(run.err.find(Path("missing.hyq") + ": No such file or directory"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("Unable to write file."), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(Path("m.hyq")));
+}
+
+TEST_F(ConvertCommandTest, InfoShowsTheReadersWarningsAsConvertDoes) {
+    fs::copy_file(MakeFile("a.hyq", 4), Path("renamed.prf"));
+    const Outcome info = RunCli({"info", Path("renamed.prf")});
+    EXPECT_EQ(info.code, kExitOk) << info.err;
+    EXPECT_NE(info.err.find(Path("renamed.prf") + ": Invalid file type.\n"), std::string::npos)
+        << info.err;
 }
 
 TEST_F(ConvertCommandTest, SelectionAndSpan) {

@@ -222,5 +222,17 @@ TEST(DumpCommand, ARangeThatReadsNothingIsRefused) {
     EXPECT_EQ(RunCli({"dump", "--help"}).exitCode, kExitOk);
 }
 
+TEST(DownloadCommand, AMissingOutputFolderIsToldBeforeThePortIsOpened) {
+    // The port does not exist either: the folder is what the command must name.
+    const CliRun run = RunCli({"download", "0", "-o", "/hydrel-no-such-folder/x.hyq", "--port",
+                               "/dev/hydrel-no-such-port"});
+    EXPECT_EQ(run.exitCode, kExitFailure);
+    EXPECT_TRUE(Has(run.err,
+                    "/hydrel-no-such-folder/x.hyq: the folder /hydrel-no-such-folder "
+                    "does not exist"))
+        << run.err;
+    EXPECT_FALSE(Has(run.err, "Unable to open port.")) << run.err;
+}
+
 }  // namespace
 }  // namespace hydrel::cli::test

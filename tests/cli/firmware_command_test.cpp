@@ -91,7 +91,7 @@ TEST(FirmwareCommand, RefusesARateTheInstrumentHasNoCodeFor) {
     const CliRun run =
         RunCli({"firmware", "HYDREL_337.bin", "--rate", "12345", "--port", "/dev/null"});
     EXPECT_EQ(run.exitCode, kExitUsage);
-    EXPECT_TRUE(Has(run.err, "--rate: '12345' is no line speed of the instrument")) << run.err;
+    EXPECT_TRUE(Has(run.err, "--rate 12345: not a line speed of the instrument")) << run.err;
 }
 
 TEST(PortsCommand, ListsAndExits) {
@@ -106,6 +106,7 @@ TEST(ImmImpedanceCommand, AnInstrumentWithoutModemRefuses) {
     const CliRun run = RunCli({"imm-impedance", "--port", sim.Device()});
     EXPECT_EQ(run.exitCode, kExitFailure);
     EXPECT_TRUE(Has(run.err, "(GetIMMImpedance)")) << run.err;
+    EXPECT_TRUE(Has(run.err, "the instrument has no inductive modem")) << run.err;
 }
 
 }  // namespace

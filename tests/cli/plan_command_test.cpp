@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <locale>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -117,6 +118,34 @@ TEST_F(PlanCommand, JsonCarriesTheSameNumbersWithADecimalPoint) {
           "\"memory-required-mb\": 0.2,", "\"energy-wh\": 9.7586", "\"notices\": []"}) {
         EXPECT_TRUE(Contains(json.out, part)) << part << "\n" << json.out;
     }
+}
+
+TEST_F(PlanCommand, JsonDocumentKeepsItsMembersInOrder) {
+    ASSERT_EQ(RunCli({"plan", "new", file_, "imm=on"}).code, kExitOk);
+    const Outcome json = RunCli({"plan", "show", file_, "--json"});
+    ASSERT_EQ(json.code, kExitOk);
+    const auto document = nlohmann::ordered_json::parse(json.out);
+    std::vector<std::string> top;
+    for (const auto& [key, value] : document.items()) top.push_back(key);
+    EXPECT_EQ(top, (std::vector<std::string>{"file", "settings", "timing", "validation", "notices",
+                                             "budget"}));
+    // Settings in the order of the planning pages, timing after them, each as its field says.
+    std::vector<std::string> settings, timing;
+    for (const PlanField& field : PlanFields())
+        (field.page == PlanPage::Hardware ? timing : settings).emplace_back(field.name);
+    timing.insert(timing.end(), {"transmit-length-cm", "blanking-cm", "receive-length-cm",
+                                 "ping-interval-cm", "burst-value", "measurement-load"});
+    std::vector<std::string> shownSettings, shownTiming;
+    for (const auto& [key, value] : document["settings"].items()) shownSettings.push_back(key);
+    for (const auto& [key, value] : document["timing"].items()) shownTiming.push_back(key);
+    EXPECT_EQ(shownSettings, settings);
+    EXPECT_EQ(shownTiming, timing);
+    EXPECT_EQ(document["file"], file_);
+    EXPECT_EQ(document["settings"]["imm"], true);
+    EXPECT_EQ(document["validation"]["result"], 0);
+    EXPECT_TRUE(document["notices"].is_array());
+    EXPECT_EQ(document["budget"].size(), 6u);
+    EXPECT_TRUE(document["budget"]["energy-wh"].is_number());
 }
 
 TEST_F(PlanCommand, NewRefusesToReplaceAFileWithoutForce) {

@@ -136,10 +136,20 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{{"status", "--port", "/dev/null", "extra"},
                                 "unexpected argument 'extra'"}));
 
-TEST(StatusCommand, ANonexistentPortCannotBeOpened) {
-    const CliRun run = RunCli({"status", "--port", "/dev/hydrel-no-such-port"});
-    EXPECT_EQ(run.exitCode, kExitFailure);
-    EXPECT_EQ(run.err, "hydrel-cli: Unable to open port.\n");
+TEST(StatusCommand, APortThatCannotBeOpenedIsNamedWithTheReason) {
+    const struct {
+        const char* port;
+        const char* reason;
+    } cases[] = {
+        {"/dev/hydrel-no-such-port", "there is no such port"},
+        {"/dev/null", "not a serial port (not a terminal)"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = RunCli({"status", "--port", c.port});
+        EXPECT_EQ(run.exitCode, kExitFailure);
+        EXPECT_EQ(run.err, std::string("hydrel-cli: Unable to open port.\nhydrel-cli: ") + c.port +
+                               ": " + c.reason + "\n");
+    }
 }
 
 TEST(StatusCommand, TheProgramItselfExitsWithItsStatus) {

@@ -85,7 +85,10 @@ TEST(TerminalCommand, ALostLineEndsTheSession) {
 TEST(TerminalCommand, APortThatCannotBeOpenedIsReported) {
     const CliRun run = RunCli({"terminal", "--port", "/dev/hydrel-no-such-port"});
     EXPECT_EQ(run.exitCode, kExitFailure);
-    EXPECT_EQ(run.err, "hydrel-cli: Unable to open port.\n");
+    EXPECT_EQ(
+        run.err,
+        "hydrel-cli: Unable to open port.\nhydrel-cli: /dev/hydrel-no-such-port: there is no such "
+        "port\n");
 }
 
 TEST(TerminalCommand, WrongUsageIsRefusedBeforeAnyPortIsOpened) {

@@ -39,7 +39,7 @@ TEST(TsFileOpen, FailuresNameTheFile) {
         std::string text;
     };
     const Case cases[] = {
-        {folder.Path("missing.hyq"), "\rFile not found."},
+        {folder.Path("missing.hyq"), "\rFile not found. (No such file or directory)"},
         {folder.Write("empty.hyq", {}), "\rInvalid file type."},
         {folder.Write("data.txt", Records(0, 3)), "\rInvalid file type."},
     };
@@ -54,7 +54,8 @@ TEST(TsFileOpen, FailuresNameTheFile) {
     std::filesystem::create_directory(folder.Path("dir.hyq"));
     CTsFile file;
     EXPECT_FALSE(file.Open(folder.Path("dir.hyq"), true, false));
-    EXPECT_EQ(file.LastMessage(), folder.Path("dir.hyq") + "\rFile not found.");
+    // The program's text stays; the cause follows it.
+    EXPECT_EQ(file.LastMessage(), folder.Path("dir.hyq") + "\rFile not found. (is a folder)");
 }
 
 TEST(TsFileOpen, DataOnlyFileIsRepairedIntoADefaultHeadPlusTheSourceBytes) {

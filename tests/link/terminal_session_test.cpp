@@ -110,7 +110,14 @@ TEST(TerminalSession, TextCommandFilesGoOutLineByLineWithLineEnds) {
     EXPECT_EQ(bench.peer.Received(), B("II\r\nMC\r\n"));
     std::filesystem::remove(path);
     EXPECT_FALSE(bench.terminal.SendCommandFile(path));
-    EXPECT_EQ(bench.ui.MessageTexts(), std::vector<std::string>{path.string() + "File not found."});
+    // The name on its own line, the text, and why.
+    EXPECT_EQ(
+        bench.ui.MessageTexts(),
+        std::vector<std::string>{path.string() + "\rFile not found. (No such file or directory)"});
+    const auto folder = path.parent_path();
+    EXPECT_FALSE(bench.terminal.SendCommandFile(folder));
+    EXPECT_EQ(bench.ui.MessageTexts().back(),
+              folder.string() + "\rFile not found. (it is a folder)");
 }
 
 TEST(TerminalSession, BinaryCommandFilesGoOutWholeOrSaySo) {
