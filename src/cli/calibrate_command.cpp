@@ -282,12 +282,12 @@ int CalibrateCommand(std::span<const std::string> args, Streams& io) {
     command.declareArguments = [&given](CLI::App& app) {
         app.add_option_function<std::string>(
             "KIND", [&given](const std::string& kind) { given.insert(given.begin(), kind); });
-        for (const char* option : {"--seconds", "--known"}) {
+        for (const char* option : {"--seconds", "--known", "--depth"}) {
             app.add_option_function<std::string>(option, [&given, option](const std::string& v) {
                 given.insert(given.end(), {option, v});
             });
         }
-        for (const char* flag : {"--tilt", "--reset-axis-scaling"})
+        for (const char* flag : {"--tilt", "--reset-axis-scaling", "--zero"})
             app.add_flag_callback(flag, [&given, flag] { given.emplace_back(flag); });
     };
     command.checkArguments = [&] { return ParseArguments(given, settings); };
