@@ -145,9 +145,22 @@ private:
     void Send(const Bytes& bytes) { reply_.insert(reply_.end(), bytes.begin(), bytes.end()); }
     void Acknowledge() { Send({protocol::kAckByte, protocol::kAckByte}); }
 
-    std::uint8_t DataAt(std::uint64_t address) const {
-        if (script_.data.empty() || address < protocol::kRecorderDataStart) return 0;
-        return script_.data[(address - protocol::kRecorderDataStart) % script_.data.size()];
+    // The recorder's bytes from `from` up to `end`: zeros before the data area, then the
+    // script's data repeated, copied a stretch at a time.
+    Bytes Recorded(std::uint32_t from, std::uint32_t end) const {
+        Bytes block(end - from);
+        const std::size_t period = script_.data.size();
+        if (period == 0) return block;
+        std::uint64_t address = std::max<std::uint64_t>(from, protocol::kRecorderDataStart);
+        while (address < end) {
+            const std::size_t offset = (address - protocol::kRecorderDataStart) % period;
+            const std::size_t n =
+                static_cast<std::size_t>(std::min<std::uint64_t>(period - offset, end - address));
+            std::copy_n(script_.data.begin() + static_cast<std::ptrdiff_t>(offset), n,
+                        block.begin() + static_cast<std::ptrdiff_t>(address - from));
+            address += n;
+        }
+        return block;
     }
 
     void AnswerBlock(bool crc, std::uint32_t from, std::uint32_t to) {
@@ -158,8 +171,7 @@ private:
         Acknowledge();
         // A request far beyond any reply the link asks for is answered only in part.
         const std::uint32_t end = to < from ? from : std::min<std::uint32_t>(to, from + 65536);
-        Bytes block;
-        for (std::uint32_t a = from; a < end; ++a) block.push_back(DataAt(a));
+        const Bytes block = Recorded(from, end);
         Send(block);
         if (crc) {
             std::uint16_t sum = Crc16Xmodem(block.data(), block.size());

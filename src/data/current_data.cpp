@@ -56,16 +56,15 @@ double DecibelRatio(std::uint8_t amplitude, std::uint8_t noise) {
 
 bool IsBeamCountUsable(int beams) { return beams >= 1 && beams <= kMaxBeams; }
 
-}  // namespace
-
-CCurrentData::CCurrentData()
-    : MeanAmplitude(kMaxCells, 0), MeanSNR(kMaxCells, 0.0), StageValues(kMaxCells, 0) {
-    Velocity.Fill(0.0);
-    Amplitude.Fill(0);
-    SNR.Fill(0.0);
-    Correlation.Fill(0);
-    ProbeAmplitude.Fill(0);
+// The per-cell vectors grow with the largest record decoded and never shrink, like the
+// beam and cell tables.
+template <typename T>
+void GrowToCells(std::vector<T>& values, int cells) {
+    if (values.size() < static_cast<std::size_t>(cells))
+        values.resize(static_cast<std::size_t>(cells));
 }
+
+}  // namespace
 
 bool CCurrentData::Decode(const CSystemTime* time, const std::uint8_t* record, std::size_t length) {
     if (record == nullptr || length < kRecordHeaderBytes || record[0] != kRecordSync) {
@@ -134,7 +133,16 @@ void CCurrentData::StoreBeamCell(int beam, int cell, std::int16_t velocity, doub
     SNR(beam, cell) = (amplitude - Noise[static_cast<std::size_t>(beam)]) * kSnrDbPerCount;
 }
 
+void CCurrentData::ReserveCells(int cells) {
+    Velocity.Reserve(cells);
+    Amplitude.Reserve(cells);
+    SNR.Reserve(cells);
+    Correlation.Reserve(cells);
+}
+
 void CCurrentData::ComputeCellMeans(int beams, int cells) {
+    GrowToCells(MeanAmplitude, cells);
+    GrowToCells(MeanSNR, cells);
     for (int c = 0; c < cells; ++c) {
         int amplitudeSum = 0;
         double snrSum = 0.0;
@@ -227,6 +235,7 @@ bool CCurrentData::DecodeProfile(const std::uint8_t* record, std::size_t size) {
     const std::size_t correlations = velocities + 3 * beamCells;
 
     DecodeRecordClock(record, milliseconds, RecordClock);
+    ReserveCells(cells);
     for (int b = 0; b < beams; ++b) {
         for (int c = 0; c < cells; ++c) {
             const std::size_t i = static_cast<std::size_t>(b) * cells + c;
@@ -316,6 +325,7 @@ bool CCurrentData::DecodeLabVelocimeter(const std::uint8_t* record, std::size_t 
     const std::size_t amplitudes = kVelocities + 2 * beamCells;
     const std::size_t correlations = amplitudes + beamCells;
     WidenCounter(record[3]);
+    ReserveCells(g.cells);
     // Cell by cell, each with all its beams.
     for (int c = 0; c < g.cells; ++c) {
         for (int b = 0; b < g.beams; ++b) {
@@ -359,6 +369,7 @@ bool CCurrentData::DecodeStageData(const std::uint8_t* record, std::size_t size)
     if (cells == 0 || ExpectedRecordSize(id::kStageData, 1, cells) != size) return false;
     DecodeRecordClock(record, 0, RecordClock);
     StageCells = cells;
+    GrowToCells(StageValues, cells);
     for (int c = 0; c < cells; ++c) {
         StageValues[static_cast<std::size_t>(c)] = record[kStageValuesOffset + c];
     }
@@ -379,6 +390,7 @@ bool CCurrentData::DecodeProbeCheck(const std::uint8_t* record, std::size_t size
     if (layout.samples > kMaxCells) return false;
     ProbeSamples = layout.samples;
     ProbeStart = layout.start;
+    ProbeAmplitude.Reserve(layout.samples);
     for (int b = 0; b < layout.beams; ++b) {
         const std::size_t beamStart =
             layout.amplitudeOffset + static_cast<std::size_t>(b) * layout.samples;

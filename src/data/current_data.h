@@ -13,8 +13,6 @@ namespace hydrel {
 
 class CCurrentData : public CDataRecord {
 public:
-    CCurrentData();
-
     // Decodes a velocity, profile, velocimeter or noise record of `length` bytes. `time` is
     // the caller's clock for the record; without it the record's own clock is the record time.
     // False when the record is invalid, does not fit the configured geometry (which then stays
@@ -37,12 +35,13 @@ public:
     int RecordCells = 0;
     std::uint32_t EnsembleCounter = 0;
     std::uint32_t BurstCounter = 0;
-    BeamCellTable<double> Velocity;               // m/s
-    BeamCellTable<std::uint8_t> Amplitude;        // counts
-    BeamCellTable<double> SNR;                    // dB
-    BeamCellTable<std::uint8_t> Correlation;      // %
-    std::vector<int> MeanAmplitude;               // per cell, over the beams
-    std::vector<double> MeanSNR;                  // per cell, over the beams
+    BeamCellTable<double> Velocity;           // m/s
+    BeamCellTable<std::uint8_t> Amplitude;    // counts
+    BeamCellTable<double> SNR;                // dB
+    BeamCellTable<std::uint8_t> Correlation;  // %
+    // Per cell, over the beams; they hold at least the cells of the last decoded record.
+    std::vector<int> MeanAmplitude;
+    std::vector<double> MeanSNR;
     std::array<std::uint8_t, kMaxBeams> Noise{};  // noise amplitude per beam, counts
     double Pressure = 0.0;                        // dbar
     std::uint16_t AnalogIn1 = 0;                  // velocimeter data
@@ -65,7 +64,7 @@ public:
     BeamCellTable<std::uint8_t> ProbeAmplitude;
     // Stage data (0x42): its cells and their bytes.
     int StageCells = 0;
-    std::vector<std::uint8_t> StageValues;
+    std::vector<std::uint8_t> StageValues;  // at least StageCells bytes
 
 private:
     bool DecodeSinglePoint(const std::uint8_t* record, std::size_t size);
@@ -79,6 +78,8 @@ private:
     bool DecodeProbeCheck(const std::uint8_t* record, std::size_t size);
     void StoreBeamCell(int beam, int cell, std::int16_t velocity, double scale,
                        std::uint8_t amplitude);
+    // Room in the beam and cell tables for a record of `cells` cells.
+    void ReserveCells(int cells);
     void ComputeCellMeans(int beams, int cells);
     void WidenCounter(std::uint8_t counter);
     void ResetCounters();

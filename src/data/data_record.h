@@ -2,6 +2,7 @@
 // Base of the record decoders. Each decoder keeps the last decoded values of its records under
 // its own lock: the acquisition thread decodes into it while the views copy from it.
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -45,21 +46,39 @@ protected:
     mutable std::recursive_mutex m_lock;
 };
 
-// Values per beam and cell, allocated once for the largest geometry so that decoding never
-// allocates. Beam and cell are 0-based and must lie within kMaxBeams and kMaxCells.
+// Values per beam and cell. The table grows to the highest cell stored so far, cell by cell
+// with every beam, so that a single-cell instrument (and each file a conversion opens) does
+// not pay for the largest profile's cells; a cell never stored reads as the table's blank
+// value (zero, or the value of the last Fill). Beam and cell are 0-based and must lie within
+// kMaxBeams and kMaxCells.
 template <typename T>
 class BeamCellTable {
 public:
-    BeamCellTable() : m_values(static_cast<std::size_t>(kMaxBeams) * kMaxCells) {}
-    T& operator()(int beam, int cell) { return m_values[Index(beam, cell)]; }
-    const T& operator()(int beam, int cell) const { return m_values[Index(beam, cell)]; }
-    void Fill(const T& value) { m_values.assign(m_values.size(), value); }
+    // Makes room for `cells` cells, so that storing into them does not allocate: a decoder
+    // calls it before it stores a record's cells.
+    void Reserve(int cells) {
+        const std::size_t needed = static_cast<std::size_t>(cells) * kMaxBeams;
+        if (needed > m_values.size()) m_values.resize(needed, m_blank);
+    }
+    T& operator()(int beam, int cell) {
+        Reserve(cell + 1);
+        return m_values[Index(beam, cell)];
+    }
+    const T& operator()(int beam, int cell) const {
+        const std::size_t index = Index(beam, cell);
+        return index < m_values.size() ? m_values[index] : m_blank;
+    }
+    void Fill(const T& value) {
+        m_blank = value;
+        m_values.assign(m_values.size(), value);
+    }
 
 private:
     static std::size_t Index(int beam, int cell) {
-        return static_cast<std::size_t>(beam) * kMaxCells + static_cast<std::size_t>(cell);
+        return static_cast<std::size_t>(cell) * kMaxBeams + static_cast<std::size_t>(beam);
     }
     std::vector<T> m_values;
+    T m_blank{};
 };
 
 }  // namespace hydrel

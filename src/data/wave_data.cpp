@@ -111,7 +111,9 @@ bool CWaveData::DecodeHeader(const std::uint8_t* record) {
     BadSamples = 0;
     Complete = false;
     Collecting = true;
-    Samples.assign(kMaxSamples, Sample{});
+    // Only the burst's own samples are kept: a header costs no clearing of a full table.
+    Samples.clear();
+    Samples.reserve(static_cast<std::size_t>(Expected));
     return true;
 }
 
@@ -121,8 +123,7 @@ bool CWaveData::DecodeSample(const std::uint8_t* record, std::size_t length, boo
     const bool good =
         checksumGood && HasValidChecksum(record, kWaveDataBytes) &&
         (record[1] == id::kWaveDataHeadingTilt || RecordLength(record, 0, 0) == kWaveDataBytes);
-    Sample& sample = Samples[static_cast<std::size_t>(Stored)];
-    sample = Sample{};
+    Sample& sample = Samples.emplace_back();
     sample.checksumGood = good;
     if (good) {
         sample.pressure = ReadU16(record + 4) * kPressurePerCount + AstWindowOffset;

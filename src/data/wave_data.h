@@ -78,7 +78,7 @@ public:
     int BadSamples = 0;  // bad checksums and, at completion, missing samples
     std::uint32_t CompletedBursts = 0;
     std::uint32_t BandRecords = 0;  // wave band records (0x39) seen
-    std::vector<Sample> Samples;    // kMaxSamples from the first header on; empty before
+    std::vector<Sample> Samples;    // the Stored samples of the burst, from its header on
 
 private:
     bool DecodeHeader(const std::uint8_t* record);  // a checked 60-byte header

@@ -91,12 +91,17 @@ void HeaderText::Section(std::string_view title) {
 }
 
 std::string WithCrLf(std::string_view text) {
+    // Line by line rather than byte by byte: a header is several kilobytes and every
+    // conversion writes one.
     std::string out;
     out.reserve(text.size() + text.size() / 16);
-    for (const char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
+    std::size_t from = 0;
+    for (std::size_t end = text.find('\n'); end != std::string_view::npos;
+         end = text.find('\n', from)) {
+        out.append(text.substr(from, end - from)).append("\r\n");
+        from = end + 1;
     }
+    out.append(text.substr(from));
     return out;
 }
 

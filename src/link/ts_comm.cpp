@@ -4,6 +4,7 @@
 #include "link/ts_comm.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -22,6 +23,8 @@ constexpr std::uint16_t kNakWord = 0x1515;
 // A refusal counts only as the first two bytes of a reply.
 constexpr std::size_t kRefusalWithin = 2;
 constexpr std::size_t kAckBytes = 2;
+// The most bytes one read of a reply or a banner takes from the port.
+constexpr std::size_t kReadChunkBytes = 1024;
 
 constexpr std::string_view kTagGetState = " (GetState)";
 constexpr std::string_view kTagSetCommandMode = " (SetCommandMode)\r";
@@ -45,6 +48,16 @@ std::string WordTag(int value) {
 
 bool Contains(std::span<const std::uint8_t> bytes, std::string_view text) {
     return std::search(bytes.begin(), bytes.end(), text.begin(), text.end()) != bytes.end();
+}
+
+// Reads the bytes that have already arrived, up to `most`, in one call. With none there yet it
+// waits for one within the port's read time-outs, as a reader of single bytes would, so the
+// line's timing stays that of a byte-by-byte read while a burst of reply costs one call.
+bool ReadArrived(platform::ByteStream& port, std::uint8_t* buffer, std::size_t most,
+                 std::size_t* got) {
+    std::size_t queued = 0;
+    const std::size_t wanted = port.BytesQueued(&queued) && queued > 1 ? std::min(queued, most) : 1;
+    return port.Read(buffer, wanted, got);
 }
 
 // "II" and the two-byte 0x00 0x00 leave as two separate bytes.
@@ -93,11 +106,18 @@ std::string CTsComm::GetReplyText() const {
     return std::string(bytes.begin(), bytes.end());
 }
 
+bool CTsComm::ReplyEndsWith(std::string_view text) const {
+    const auto bytes = ReplyBytes();
+    return bytes.size() >= text.size() &&
+           std::equal(text.begin(), text.end(),
+                      bytes.end() - static_cast<std::ptrdiff_t>(text.size()));
+}
+
 bool CTsComm::ReplyHasWakeup() const {
     // Only where a wake-up banner can be: at the start of an attempt, before any payload. A
-    // configuration record may carry the text anywhere in its name or comment fields.
-    const auto bytes = ReplyBytes();
-    return Contains(bytes.first(std::min(bytes.size(), kWakeupSearchBytes)), protocol::kWakeupText);
+    // configuration record may carry the text anywhere in its name or comment fields. Asked
+    // after every byte, so a banner is found with the byte that completes it.
+    return replyCount_ <= kWakeupSearchBytes && ReplyEndsWith(protocol::kWakeupText);
 }
 
 bool CTsComm::CancelConfirmed() {
@@ -195,28 +215,45 @@ bool CTsComm::TransmitCommand(const std::uint8_t* command, std::size_t length) {
     return port.Write(command, length, &written) && written == length;
 }
 
+std::size_t CTsComm::ReplyReadLimit(std::size_t replyLength) const {
+    // Never past a byte where the reply can end (a refusal in its first two bytes, the
+    // acknowledge behind the reply): what follows the answer stays in the port.
+    if (replyCount_ < kRefusalWithin) return kRefusalWithin - replyCount_;
+    const std::size_t shortest = replyLength + kAckBytes;
+    return replyCount_ < shortest ? std::min(shortest - replyCount_, kReadChunkBytes) : 1;
+}
+
+CTsComm::ReplyStep CTsComm::TakeReplyByte(std::uint8_t byte, std::uint16_t& word,
+                                          std::size_t replyLength, bool watchWakeup) {
+    AppendReply(byte);
+    word = static_cast<std::uint16_t>((word << 8) | byte);
+    if (word == kAckWord && replyCount_ >= replyLength + kAckBytes) return ReplyStep::kAcknowledged;
+    if (word == kNakWord && replyCount_ <= kRefusalWithin) return ReplyStep::kRefused;
+    if (watchWakeup && ReplyHasWakeup()) return ReplyStep::kWokenUp;
+    return ReplyStep::kMore;
+}
+
 // Waits for the acknowledge; sets `*repeat` (when given) instead of finishing when the
 // instrument announces that it has just woken up.
 bool CTsComm::ReceiveReply(std::uint32_t timeoutMs, std::size_t replyLength, bool* repeat) {
     platform::ByteStream& port = *Port();
+    std::array<std::uint8_t, kReadChunkBytes> chunk{};
     std::uint16_t word = 0;
+    ReplyStep step = ReplyStep::kMore;
     const Clock::time_point start = Clock::now();
-    for (;;) {
+    while (step == ReplyStep::kMore) {
         if (CancelConfirmed()) break;
-        std::uint8_t byte = 0;
         std::size_t got = 0;
-        if (!port.Read(&byte, 1, &got)) break;
-        if (got == 1) {
-            AppendReply(byte);
-            word = static_cast<std::uint16_t>((word << 8) | byte);
-            if (word == kAckWord && replyCount_ >= replyLength + kAckBytes) return true;
-            if (word == kNakWord && replyCount_ <= kRefusalWithin) break;
-            if (repeat && ReplyHasWakeup()) {
-                *repeat = true;
-                return false;
-            }
+        if (!ReadArrived(port, chunk.data(), ReplyReadLimit(replyLength), &got)) break;
+        for (std::size_t i = 0; i < got && step == ReplyStep::kMore; ++i) {
+            step = TakeReplyByte(chunk[i], word, replyLength, repeat != nullptr);
         }
-        if (ElapsedMs(start) > timeoutMs) break;
+        if (step == ReplyStep::kMore && ElapsedMs(start) > timeoutMs) break;
+    }
+    if (step == ReplyStep::kAcknowledged) return true;
+    if (step == ReplyStep::kWokenUp) {
+        *repeat = true;
+        return false;
     }
     // A short reply that happens to end with the acknowledge pair is no answer either: its
     // missing bytes would be taken for data.
@@ -305,24 +342,29 @@ bool CTsComm::Wakeup() {
 
 bool CTsComm::WaitForBanner(std::uint32_t timeoutMs, bool* repeat) {
     platform::ByteStream& port = *Port();
+    std::array<std::uint8_t, kReadChunkBytes> chunk{};
     std::uint16_t word = 0;
     const Clock::time_point start = Clock::now();
     while (ElapsedMs(start) <= timeoutMs) {
-        std::uint8_t byte = 0;
         std::size_t got = 0;
-        if (!port.Read(&byte, 1, &got)) break;
-        if (got != 1) continue;
-        AppendReply(byte);
-        word = static_cast<std::uint16_t>((word << 8) | byte);
-        if (word == kAckWord) {
-            const auto received = ReplyBytes();
-            if (Contains(received, kBannerConfirm) || Contains(received, kBannerMode)) return true;
-            ResetReply();  // an acknowledge of something else: keep listening
-            continue;
-        }
-        if (repeat && Contains(ReplyBytes(), protocol::kWakeupText)) {
-            *repeat = true;
-            return false;
+        if (!ReadArrived(port, chunk.data(), chunk.size(), &got)) break;
+        for (std::size_t i = 0; i < got; ++i) {
+            const std::uint8_t byte = chunk[i];
+            AppendReply(byte);
+            word = static_cast<std::uint16_t>((word << 8) | byte);
+            if (word == kAckWord) {
+                const auto received = ReplyBytes();
+                if (Contains(received, kBannerConfirm) || Contains(received, kBannerMode)) {
+                    return true;
+                }
+                ResetReply();  // an acknowledge of something else: keep listening
+                continue;
+            }
+            // Looked for after every byte: a banner shows with the byte that completes it.
+            if (repeat && ReplyEndsWith(protocol::kWakeupText)) {
+                *repeat = true;
+                return false;
+            }
         }
     }
     return word == kAckWord;

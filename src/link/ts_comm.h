@@ -193,8 +193,15 @@ private:
     // One attempt of SendCommand's send step.
     bool TransmitCommand(const std::uint8_t* command, std::size_t length);
     bool ReceiveReply(std::uint32_t timeoutMs, std::size_t replyLength, bool* repeat);
+    // Where a reply stands after one more byte.
+    enum class ReplyStep { kMore, kAcknowledged, kRefused, kWokenUp };
+    ReplyStep TakeReplyByte(std::uint8_t byte, std::uint16_t& word, std::size_t replyLength,
+                            bool watchWakeup);
+    // Bytes the next read of a reply of `replyLength` bytes may take at once.
+    std::size_t ReplyReadLimit(std::size_t replyLength) const;
     void ResetReply();
     void AppendReply(std::uint8_t byte);
+    bool ReplyEndsWith(std::string_view text) const;
     bool ReplyHasWakeup() const;
     bool CancelConfirmed();
     bool BreakByMethod();

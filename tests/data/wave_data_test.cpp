@@ -159,7 +159,7 @@ TEST(WaveData, OwnerCloseCountsTheMissingSamples) {
     ASSERT_TRUE(Decode(w, Header(2)));
     EXPECT_EQ(w.Stored, 0);
     EXPECT_EQ(w.BadSamples, 0);
-    EXPECT_DOUBLE_EQ(w.Samples[0].pressure, 0.0);
+    EXPECT_TRUE(w.Samples.empty());
 }
 
 TEST(WaveData, BurstWithoutCountStopsAtTheArraySize) {

@@ -87,6 +87,30 @@ TEST(SendCommand, WakeupTextInsideAReplyIsData) {
     EXPECT_EQ(bench.peer.Count("GA"), 1);
 }
 
+TEST(SendCommand, BytesBehindTheAnswerStayInThePort) {
+    // The reply is read in stretches, never past the byte that ends it.
+    struct Case {
+        const char* name;
+        Bytes answer;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"acknowledged", Cat(Cat(B("\x34\x12"), Ack()), B("XYZ")), true},
+        {"refused", Cat(Nak(), B("XYZ")), false},
+    };
+    for (const Case& c : cases) {
+        PeerBench bench;
+        bench.peer.On(B("BV"), c.answer);
+        bench.peer.Start();
+        std::uint8_t got[2];
+        EXPECT_EQ(bench.link.SendCommand(true, 200, "BV", got, sizeof got, false), c.ok) << c.name;
+        std::uint8_t rest[3] = {};
+        std::size_t count = 0;
+        ASSERT_TRUE(bench.link.Port()->Read(rest, sizeof rest, &count)) << c.name;
+        EXPECT_EQ(Bytes(rest, rest + count), B("XYZ")) << c.name;
+    }
+}
+
 TEST(SendCommand, GetStateSendsII) {
     // "II" leaves as two writes 50 ms apart; how the peer's reads cut them depends on
     // scheduling, so only the bytes are checked here.
