@@ -161,4 +161,12 @@ bool ReadDataFileSeries(const std::string& dataPath, DeploymentSeries& series,
     return ok;
 }
 
+bool ReadDeploymentFile(const std::string& path, DeploymentSeries& series, std::string* reason) {
+    if (fs::path(path).extension() != ".nc") return ReadDataFileSeries(path, series, reason);
+    if (ReadSeries(path, series, reason)) return true;
+    // The netCDF library's reasons do not name the file; the conversion's do.
+    if (reason) *reason = path + "\r" + *reason;
+    return false;
+}
+
 }  // namespace hydrel::plot

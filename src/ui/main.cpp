@@ -1,9 +1,12 @@
 // hydrel: the desktop program of the Hydrel current meter.
 //
 //   hydrel [switches] [file.dep] [--simulate] [--screenshot FILE.png] [--color-scheme 0-3] [--demo]
+//          [--open-data FILE]
 //
 // --simulate selects the port "Simulated instrument"; --screenshot draws the window into a
 // picture and ends (for the documentation), --demo feeds it a run of simulated records first.
+// --open-data opens the quick-look page of a data file (File > Open Data File...); with
+// --screenshot the picture is of that page's window once it is drawn.
 
 #include <QCommandLineParser>
 #include <QTimer>
@@ -12,6 +15,7 @@
 
 #include "app/document_settings.h"
 #include "ui/application.h"
+#include "ui/data_plot_window.h"
 #include "ui/demo_feed.h"
 #include "ui/document_window.h"
 #include "ui/frame_settings.h"
@@ -39,7 +43,10 @@ int main(int argc, char** argv) {
                                     QStringLiteral("n"));
     const QCommandLineOption demo(QStringLiteral("demo"),
                                   QStringLiteral("Show a run of simulated records."));
-    parser.addOptions({simulate, screenshot, scheme, demo});
+    const QCommandLineOption openData(QStringLiteral("open-data"),
+                                      QStringLiteral("Open the quick-look page of a data file."),
+                                      QStringLiteral("file"));
+    parser.addOptions({simulate, screenshot, scheme, demo, openData});
     // The service switches ("/x", "-mag", ...) are the program's own; the parser leaves them.
     const QStringList arguments = QApplication::arguments();
     QStringList known = {arguments.value(0)};
@@ -48,7 +55,8 @@ int main(int argc, char** argv) {
         const QString& a = arguments[i];
         if (a.startsWith(QLatin1String("--"))) {
             known << a;
-            if ((a == QLatin1String("--screenshot") || a == QLatin1String("--color-scheme")) &&
+            if ((a == QLatin1String("--screenshot") || a == QLatin1String("--color-scheme") ||
+                 a == QLatin1String("--open-data")) &&
                 i + 1 < arguments.size()) {
                 known << arguments[++i];
             }
@@ -97,7 +105,20 @@ int main(int argc, char** argv) {
         frame.ShowConfiguration(feed.Configuration());
         for (int i = 0; i < 40; ++i) frame.ShowRecord(feed.Next(), true);
     }
-    if (parser.isSet(screenshot)) {
+    CDataPlotWindow* dataWindow = nullptr;
+    if (parser.isSet(openData)) dataWindow = OpenDataFileWindow(&frame, parser.value(openData));
+    if (parser.isSet(screenshot) && dataWindow != nullptr) {
+        const QString path = parser.value(screenshot);
+        QObject::connect(dataWindow, &CDataPlotWindow::finished, &frame,
+                         [dataWindow, path](bool ok) {
+                             if (!ok) return QApplication::exit(1);
+                             // A moment for the drawn page to be laid out before the picture.
+                             QTimer::singleShot(300, dataWindow, [dataWindow, path] {
+                                 dataWindow->grab().save(path);
+                                 QApplication::quit();
+                             });
+                         });
+    } else if (parser.isSet(screenshot)) {
         const QString path = parser.value(screenshot);
         QTimer::singleShot(300, &frame, [&frame, path] {
             frame.grab().save(path);

@@ -62,6 +62,10 @@ protected:
         EXPECT_TRUE(sim::WriteDataFile(Path(name), options, &error)) << error;
         return Path(name);
     }
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(dir_))
@@ -160,11 +164,16 @@ TEST_F(ConvertNetCdfTest, TextTablesStayTheSameWithTheNetCdfFile) {
     ASSERT_EQ(RunCli({"convert", "--netcdf", "-o", Path("with"), input}).code, kExitOk);
     for (const char* name : {"same.dat", "same.dia", "same.hdr", "same.ssl"}) {
         SCOPED_TRACE(name);
-        std::ifstream a(Path(std::string("plain/") + name), std::ios::binary);
-        std::ifstream b(Path(std::string("with/") + name), std::ios::binary);
-        const std::string plain(std::istreambuf_iterator<char>(a), {});
-        std::string with(std::istreambuf_iterator<char>(b), {});
-        // The header names the tables with their folder.
+        const std::string plain = Read(Path(std::string("plain/") + name));
+        std::string with = Read(Path(std::string("with/") + name));
+        // The header names the tables with their folder, and the .nc last of the outputs.
+        if (name == std::string("same.hdr")) {
+            const std::string ncEntry = "\r\n[" + Path("with/same.nc") + "]\r\n";
+            const std::size_t at = with.find(ncEntry);
+            ASSERT_NE(at, std::string::npos) << with;
+            EXPECT_NE(with.find("NetCDF-4 file", at), std::string::npos);
+            with.erase(with.rfind("\r\n-", at));
+        }
         for (std::size_t at = 0; (at = with.find("/with/", at)) != std::string::npos;) {
             with.replace(at, 6, "/plain/");
         }
@@ -172,6 +181,16 @@ TEST_F(ConvertNetCdfTest, TextTablesStayTheSameWithTheNetCdfFile) {
         EXPECT_EQ(plain, with);
     }
     EXPECT_TRUE(fs::exists(Path("with/same.nc")));
+}
+
+TEST_F(ConvertNetCdfTest, HeaderListsTheNetCdfFileOnlyWhenOneIsWritten) {
+    sim::DataFileOptions options;
+    options.records = 100;
+    const std::string input = MakeFile("listed.hyq", options);
+    ASSERT_EQ(RunCli({"convert", input}).code, kExitOk);
+    EXPECT_EQ(Read(Path("listed.hdr")).find(".nc]"), std::string::npos);
+    ASSERT_EQ(RunCli({"convert", "--netcdf", input}).code, kExitOk);
+    EXPECT_NE(Read(Path("listed.hdr")).find("[" + Path("listed.nc") + "]"), std::string::npos);
 }
 
 TEST_F(ConvertNetCdfTest, FailedRunLeavesNoNetCdfFile) {
