@@ -44,7 +44,8 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         const QSize scaled = page_->size().scaled(size(), Qt::KeepAspectRatio);
-        painter.drawImage(QRect(QPoint(0, 0), scaled), *page_);
+        const QPoint corner((width() - scaled.width()) / 2, 0);
+        painter.drawImage(QRect(corner, scaled), *page_);
     }
 
 private:
