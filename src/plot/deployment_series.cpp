@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "files/batch_conversion.h"
+#include "files/netcdf_lock.h"
 
 namespace hydrel::plot {
 namespace {
@@ -98,6 +99,8 @@ double MedianStep(const std::vector<double>& times) {
 
 bool ReadSeries(const std::string& ncPath, DeploymentSeries& series, std::string* reason) {
     series = DeploymentSeries{};
+    // Held until the file is closed: the lock outlives `file`.
+    const std::lock_guard lock(NetCdfLibraryLock());
     NcFile file;
     int timeDim = -1;
     int timeVar = -1;

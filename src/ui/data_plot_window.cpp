@@ -16,7 +16,6 @@
 #include <QStringList>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
-#include <mutex>
 #include <string>
 
 #include "files/ts_file_type.h"
@@ -54,13 +53,6 @@ private:
 
 namespace {
 
-// The netCDF library keeps global state: one file is read at a time, whatever the number of
-// quick-look windows.
-std::mutex& ReadingMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
 QString LinesOf(const std::string& reason) {
     // The files layer separates the lines of a message with "\r".
     return QString::fromStdString(reason).replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -70,12 +62,11 @@ DataPlotResult ReadAndDraw(const QString& path) {
     DataPlotResult result;
     plot::DeploymentSeries series;
     std::string reason;
-    {
-        const std::lock_guard lock(ReadingMutex());
-        if (!plot::ReadDeploymentFile(path.toStdString(), series, &reason)) {
-            result.error = LinesOf(reason);
-            return result;
-        }
+    // The plot library takes the netCDF library's process-wide lock around its reads, and the
+    // conversion of a recorded file around its writes.
+    if (!plot::ReadDeploymentFile(path.toStdString(), series, &reason)) {
+        result.error = LinesOf(reason);
+        return result;
     }
     const plot::QuickLookImage image =
         plot::RenderQuickLookPage(series, QFileInfo(path).fileName().toStdString());

@@ -30,11 +30,8 @@ const std::string kCheckScript = std::string(HYDREL_TEST_DATA) + "/netcdf_cf_che
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
-// Runs the check script; its exit status and what it printed.
-Outcome RunCheck(const std::vector<std::string>& args) {
-    std::string command = std::string(kPython) + " " + Quoted(kCheckScript);
-    for (const std::string& arg : args) command += " " + Quoted(arg);
-    command += " 2>&1";
+// Runs a shell command; its exit status and what it printed.
+Outcome RunShell(const std::string& command) {
     std::string output;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) return {-1, "", "popen failed"};
@@ -43,6 +40,28 @@ Outcome RunCheck(const std::vector<std::string>& args) {
     while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
     const int status = ::pclose(pipe);
     return {status, output, ""};
+}
+
+// Runs the check script; its exit status and what it printed.
+Outcome RunCheck(const std::vector<std::string>& args) {
+    std::string command = std::string(kPython) + " " + Quoted(kCheckScript);
+    for (const std::string& arg : args) command += " " + Quoted(arg);
+    return RunShell(command + " 2>&1");
+}
+
+// The whole content of a NetCDF file as ncdump (Debian's netcdf-bin) prints it, without the
+// `history` attribute, which holds the time of the run, and the file name on the first line.
+std::string DumpWithoutHistory(const std::string& path) {
+    const Outcome dump = RunShell("/usr/bin/ncdump " + Quoted(path) + " 2>&1");
+    EXPECT_EQ(dump.code, 0) << dump.out;
+    std::istringstream lines(dump.out);
+    std::string kept;
+    std::string line;
+    std::getline(lines, line);
+    while (std::getline(lines, line)) {
+        if (line.find(":history = ") == std::string::npos) kept += line + "\n";
+    }
+    return kept;
 }
 
 class ConvertNetCdfTest : public ::testing::Test {
@@ -129,6 +148,36 @@ TEST_F(ConvertNetCdfTest, ReadBackByXarrayEqualsTheTextTables) {
         ASSERT_GT(check.size(), 5u) << "no diagnostics table";
         const Outcome verdict = RunCheck(check);
         EXPECT_EQ(verdict.code, 0) << verdict.out;
+    }
+}
+
+TEST_F(ConvertNetCdfTest, ParallelJobsWriteTheSameFilesAsOneJob) {
+    // Several blocks per file, so the jobs' writes into the library interleave.
+    const std::vector<std::string> names{"p1", "p2", "p3", "p4"};
+    std::vector<std::string> inputs;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        sim::DataFileOptions options;
+        options.records = 3 * NetCdfExport::kBlockRecords + 500 * i;
+        options.diagnosticsEvery = 2000;
+        options.diagnosticsCount = 20;
+        options.coordinateSystem = static_cast<std::uint16_t>(i % 3);
+        inputs.push_back(MakeFile(names[i] + ".hyq", options));
+    }
+    fs::create_directories(Path("one"));
+    fs::create_directories(Path("four"));
+    const auto convert = [&](const char* jobs, const std::string& folder) {
+        std::vector<std::string> args{"convert", "--netcdf", "--jobs", jobs, "-o", Path(folder)};
+        args.insert(args.end(), inputs.begin(), inputs.end());
+        const Outcome r = RunCli(args);
+        EXPECT_EQ(r.code, kExitOk) << r.err;
+    };
+    convert("1", "one");
+    convert("4", "four");
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::string one = DumpWithoutHistory(Path("one/" + name + ".nc"));
+        EXPECT_NE(one.find("velocity"), std::string::npos) << one.substr(0, 2000);
+        EXPECT_EQ(one, DumpWithoutHistory(Path("four/" + name + ".nc")));
     }
 }
 
