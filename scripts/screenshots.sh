@@ -37,3 +37,18 @@ if [ -x "$tests" ]; then
   echo "$out/conversion-dialog.png"
   echo "$out/terminal.png"
 fi
+
+# The quick-look window (File > Open Data File...) on a generated deployment of eight weeks
+# with records that failed their checksum and a clock that goes back.
+sim=$build/src/sim/hydrel-sim
+if [ -x "$sim" ]; then
+  data=$config/DEP01.hyq
+  "$sim" make-file "$data" --records 8000 --interval 600 --diagnostics 1000,20 \
+    --damage checksum timejump >/dev/null
+  file="$out/quick-look.png"
+  XDG_CONFIG_HOME=$config xvfb-run -a -s '-screen 0 1280x1000x24' \
+    "$hydrel" --open-data "$data" --screenshot "$file" 2>/dev/null
+  # Fewer colours keep the picture small in the repository.
+  if command -v pngquant >/dev/null; then pngquant --force --output "$file" 64 "$file"; fi
+  echo "$file"
+fi

@@ -42,11 +42,8 @@ int PlotCommand(std::span<const std::string> args, Streams& io) {
 
     plot::DeploymentSeries series;
     std::string reason;
-    const bool netcdf = std::filesystem::path(input).extension() == ".nc";
-    const bool read = netcdf ? plot::ReadSeries(input, series, &reason)
-                             : plot::ReadDataFileSeries(input, series, &reason);
-    if (!read) {
-        io.err << FileTextLines(netcdf ? input + "\r" + reason : reason) << '\n';
+    if (!plot::ReadDeploymentFile(input, series, &reason)) {
+        io.err << FileTextLines(reason) << '\n';
         return kExitFailure;
     }
     if (!plot::WriteQuickLookPng(series, std::filesystem::path(input).filename().string(), output,

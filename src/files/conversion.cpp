@@ -279,6 +279,7 @@ std::vector<HeaderOutputFile> ConversionRun::DescribedFiles() const {
         if (paths.empty()) files.push_back(noted.file);
         for (const std::string& path : paths) files.push_back({path, noted.file.columns});
     }
+    if (netcdfCreated_) files.push_back({netcdf_.FinalPath(), ColumnTable::NetCdf});
     return files;
 }
 

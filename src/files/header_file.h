@@ -91,6 +91,8 @@ enum class ColumnTable {
     // Stage profile (.dat of 0x40): sensor columns, then the two beams' velocities and
     // amplitudes of every cell.
     StageProfile,
+    // The NetCDF-CF file (.nc): its variables describe themselves.
+    NetCdf,
 };
 
 // The velocity table form of record 0x01, 0x70 or 0x80 (`counters` false) or 0x81 (`counters`

@@ -455,7 +455,7 @@ std::string Describe(const Columns& columns) {
     return text;
 }
 
-constexpr std::size_t kTableCount = static_cast<std::size_t>(ColumnTable::StageProfile) + 1;
+constexpr std::size_t kTableCount = static_cast<std::size_t>(ColumnTable::NetCdf) + 1;
 
 std::array<std::string, kTableCount> BuildDescriptions() {
     std::array<std::string, kTableCount> texts;
@@ -478,6 +478,9 @@ std::array<std::string, kTableCount> BuildDescriptions() {
     set(ColumnTable::ProfileSensorProduction, ProfileSensorColumns(true));
     texts[static_cast<std::size_t>(ColumnTable::Nmea)] =
         " Refer to Interface Guide for format description.";
+    texts[static_cast<std::size_t>(ColumnTable::NetCdf)] =
+        " NetCDF-4 file (CF-1.8 conventions): the velocity table's values as variables over\n"
+        " time, the diagnostics in the group diagnostics; ncdump -h lists them with their units.";
     set(ColumnTable::SensorRecord, SensorRecordColumns());
     set(ColumnTable::Velocimeter, VelocimeterColumns(Inertial::None));
     set(ColumnTable::VelocimeterInertialDeltaOrientation,

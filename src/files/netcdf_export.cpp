@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "config/analog_input.h"
+#include "files/netcdf_lock.h"
 #include "files/output_writer.h"
 
 namespace hydrel {
@@ -272,7 +273,9 @@ struct NetCdfExport::File {
     ~File() { Close(); }
 
     void Close() {
-        if (ncid >= 0) nc_close(ncid);
+        if (ncid < 0) return;
+        const std::lock_guard lock(NetCdfLibraryLock());
+        nc_close(ncid);
         ncid = -1;
     }
     // False with the reason when `status` is an error.
@@ -374,32 +377,36 @@ bool NetCdfExport::Create(const std::string& finalPath, const NetCdfLayout& layo
     File& f = *file_;
     f.partPath = finalPath + std::string(OutputWriter::kPartialSuffix);
     analog_ = layout.analog;
-    int diagnosticsGroup = -1;
-    const bool defined =
-        f.Ok(nc_create(f.partPath.c_str(), NC_NETCDF4 | NC_CLOBBER, &f.ncid)) &&
-        f.GroupText(f.ncid, NC_GLOBAL, "Conventions", kConventions) &&
-        f.GroupText(f.ncid, NC_GLOBAL, "title", description.title) &&
-        f.GroupText(f.ncid, NC_GLOBAL, "source", description.source) &&
-        f.GroupText(f.ncid, NC_GLOBAL, "instrument_serial", description.instrumentSerial) &&
-        f.GroupText(f.ncid, NC_GLOBAL, "head_serial", description.headSerial) &&
-        f.GroupText(f.ncid, NC_GLOBAL, "firmware_version", description.firmware) &&
-        f.GroupText(f.ncid, NC_GLOBAL, "deployment_name", description.deploymentName) &&
-        f.GroupText(f.ncid, NC_GLOBAL, "comment", description.comment) &&
-        f.GroupText(f.ncid, NC_GLOBAL, "coordinate_system",
-                    CoordinateSystemName(layout.coordinates)) &&
-        f.GroupText(f.ncid, NC_GLOBAL, "history", UtcNow() + " " + description.command) &&
-        f.DefineTable(f.velocity, f.ncid, Variables(layout, false)) &&
-        f.Ok(nc_def_grp(f.ncid, kDiagnosticsGroup, &diagnosticsGroup)) &&
-        f.GroupText(diagnosticsGroup, NC_GLOBAL, "comment",
-                    "diagnostics bursts: the same sensors sampled in short bursts") &&
-        f.DefineTable(f.diagnostics, diagnosticsGroup, Variables(layout, true)) &&
-        f.Ok(nc_enddef(f.ncid));
-    if (!defined) {
-        if (reason) *reason = f.reason;
+    if (!Define(layout, description)) {
+        if (reason) *reason = file_->reason;
         Discard();
         return false;
     }
     return true;
+}
+
+bool NetCdfExport::Define(const NetCdfLayout& layout, const NetCdfDescription& description) {
+    File& f = *file_;
+    const std::lock_guard lock(NetCdfLibraryLock());
+    int diagnosticsGroup = -1;
+    return f.Ok(nc_create(f.partPath.c_str(), NC_NETCDF4 | NC_CLOBBER, &f.ncid)) &&
+           f.GroupText(f.ncid, NC_GLOBAL, "Conventions", kConventions) &&
+           f.GroupText(f.ncid, NC_GLOBAL, "title", description.title) &&
+           f.GroupText(f.ncid, NC_GLOBAL, "source", description.source) &&
+           f.GroupText(f.ncid, NC_GLOBAL, "instrument_serial", description.instrumentSerial) &&
+           f.GroupText(f.ncid, NC_GLOBAL, "head_serial", description.headSerial) &&
+           f.GroupText(f.ncid, NC_GLOBAL, "firmware_version", description.firmware) &&
+           f.GroupText(f.ncid, NC_GLOBAL, "deployment_name", description.deploymentName) &&
+           f.GroupText(f.ncid, NC_GLOBAL, "comment", description.comment) &&
+           f.GroupText(f.ncid, NC_GLOBAL, "coordinate_system",
+                       CoordinateSystemName(layout.coordinates)) &&
+           f.GroupText(f.ncid, NC_GLOBAL, "history", UtcNow() + " " + description.command) &&
+           f.DefineTable(f.velocity, f.ncid, Variables(layout, false)) &&
+           f.Ok(nc_def_grp(f.ncid, kDiagnosticsGroup, &diagnosticsGroup)) &&
+           f.GroupText(diagnosticsGroup, NC_GLOBAL, "comment",
+                       "diagnostics bursts: the same sensors sampled in short bursts") &&
+           f.DefineTable(f.diagnostics, diagnosticsGroup, Variables(layout, true)) &&
+           f.Ok(nc_enddef(f.ncid));
 }
 
 bool NetCdfExport::Add(const VelocityLine& line, bool diagnostics, int burst, std::string* reason) {
@@ -415,7 +422,9 @@ bool NetCdfExport::Add(const VelocityLine& line, bool diagnostics, int burst, st
         const double value = table.specs[i].value(sample);
         table.columns[i].push_back(std::isnan(value) ? FillValue(table.specs[i].type) : value);
     }
-    if (table.times.size() < kBlockRecords || f.WriteBlock(table)) return true;
+    if (table.times.size() < kBlockRecords) return true;
+    const std::lock_guard lock(NetCdfLibraryLock());
+    if (f.WriteBlock(table)) return true;
     if (reason) *reason = f.reason;
     return false;
 }
@@ -427,13 +436,16 @@ bool NetCdfExport::Finish(int checksumFailures, const std::string& configuration
     // Carriage returns of the header's lines would only show as "\r" in the attribute.
     std::string lines = configuration;
     lines.erase(std::remove(lines.begin(), lines.end(), '\r'), lines.end());
-    const bool ok = f.WriteBlock(f.velocity) && f.WriteBlock(f.diagnostics) &&
-                    f.Ok(nc_redef(f.ncid)) &&
-                    f.Ok(nc_put_att_int(f.ncid, NC_GLOBAL, "checksum_failures", NC_INT, 1,
-                                        &checksumFailures)) &&
-                    f.GroupText(f.ncid, NC_GLOBAL, "hydrel_configuration", lines) &&
-                    f.Ok(nc_enddef(f.ncid)) && f.Ok(nc_close(f.ncid));
+    const std::lock_guard lock(NetCdfLibraryLock());
+    bool ok = f.WriteBlock(f.velocity) && f.WriteBlock(f.diagnostics) && f.Ok(nc_redef(f.ncid)) &&
+              f.Ok(nc_put_att_int(f.ncid, NC_GLOBAL, "checksum_failures", NC_INT, 1,
+                                  &checksumFailures)) &&
+              f.GroupText(f.ncid, NC_GLOBAL, "hydrel_configuration", lines) &&
+              f.Ok(nc_enddef(f.ncid));
+    // Closed whatever happened: a file left open after a failed write would keep its handle.
+    const int closed = nc_close(f.ncid);
     f.ncid = -1;
+    ok = ok && f.Ok(closed);
     if (!ok && reason) *reason = f.reason;
     return ok;
 }

@@ -68,6 +68,9 @@ public:
 
 private:
     struct File;
+    // The file's dimensions, variables and attributes; false with the file's reason.
+    bool Define(const NetCdfLayout& layout, const NetCdfDescription& description);
+
     std::unique_ptr<File> file_;
     std::string final_path_;
     lines::AnalogColumns analog_;

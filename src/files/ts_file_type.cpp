@@ -42,4 +42,10 @@ std::optional<InstrumentType> TypeFromPath(std::string_view path, bool* wpbFile)
     return std::nullopt;
 }
 
+std::vector<std::string_view> DataFileExtensions() {
+    std::vector<std::string_view> extensions;
+    for (const ExtensionType& entry : kExtensions) extensions.push_back(entry.text);
+    return extensions;
+}
+
 }  // namespace hydrel

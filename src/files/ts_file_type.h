@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "config/instrument_type.h"
 
@@ -13,5 +14,8 @@ namespace hydrel {
 // The type for `path`, or nullopt when no extension of the family occurs in it. `wpbFile` is
 // set for the ".wpb" files, whose type is then taken from their configuration.
 std::optional<InstrumentType> TypeFromPath(std::string_view path, bool* wpbFile = nullptr);
+
+// The extensions of the family's recorded data files (".hyq", ".prf", ...), for file dialogs.
+std::vector<std::string_view> DataFileExtensions();
 
 }  // namespace hydrel

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "files/batch_conversion.h"
+#include "files/netcdf_lock.h"
 
 namespace hydrel::plot {
 namespace {
@@ -98,6 +99,8 @@ double MedianStep(const std::vector<double>& times) {
 
 bool ReadSeries(const std::string& ncPath, DeploymentSeries& series, std::string* reason) {
     series = DeploymentSeries{};
+    // Held until the file is closed: the lock outlives `file`.
+    const std::lock_guard lock(NetCdfLibraryLock());
     NcFile file;
     int timeDim = -1;
     int timeVar = -1;
@@ -159,6 +162,14 @@ bool ReadDataFileSeries(const std::string& dataPath, DeploymentSeries& series,
     std::error_code ignored;
     fs::remove_all(folder, ignored);
     return ok;
+}
+
+bool ReadDeploymentFile(const std::string& path, DeploymentSeries& series, std::string* reason) {
+    if (fs::path(path).extension() != ".nc") return ReadDataFileSeries(path, series, reason);
+    if (ReadSeries(path, series, reason)) return true;
+    // The netCDF library's reasons do not name the file; the conversion's do.
+    if (reason) *reason = path + "\r" + *reason;
+    return false;
 }
 
 }  // namespace hydrel::plot

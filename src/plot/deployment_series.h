@@ -45,4 +45,8 @@ bool ReadSeries(const std::string& ncPath, DeploymentSeries& series, std::string
 // so the page can show them) and reads it. False with the reason.
 bool ReadDataFileSeries(const std::string& dataPath, DeploymentSeries& series, std::string* reason);
 
+// Reads a NetCDF file (".nc") or a recorded data file (any other name), as a quick-look page
+// takes either. False with the reason, which names the file first ("path\rwhy").
+bool ReadDeploymentFile(const std::string& path, DeploymentSeries& series, std::string* reason);
+
 }  // namespace hydrel::plot

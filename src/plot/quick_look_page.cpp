@@ -449,12 +449,13 @@ std::string ProblemsText(const DeploymentSeries& series) {
     return text;
 }
 
-bool WriteQuickLookPng(const DeploymentSeries& series, const std::string& sourceName,
-                       const std::string& pngPath, std::string* reason) {
-    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, kPageWidth, kPageHeight),
-        cairo_surface_destroy);
-    std::unique_ptr<cairo_t, decltype(&cairo_destroy)> context(cairo_create(surface.get()),
+namespace {
+
+using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+
+void DrawPage(cairo_surface_t* surface, const DeploymentSeries& series,
+              const std::string& sourceName) {
+    std::unique_ptr<cairo_t, decltype(&cairo_destroy)> context(cairo_create(surface),
                                                                cairo_destroy);
     Cairo cr = context.get();
     cairo_set_source_rgb(cr, 1, 1, 1);
@@ -481,7 +482,34 @@ bool WriteQuickLookPng(const DeploymentSeries& series, const std::string& source
                      {&series.roll, kGreen, "roll", false}});
     TimeSeriesPanel(cr, panel(3, 1), "Battery", "V", series,
                     {{&series.battery, kGreen, "battery", false}});
-    cairo_surface_flush(surface.get());
+    cairo_surface_flush(surface);
+}
+
+Surface PageSurface() {
+    return Surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, kPageWidth, kPageHeight),
+                   cairo_surface_destroy);
+}
+
+}  // namespace
+
+QuickLookImage RenderQuickLookPage(const DeploymentSeries& series, const std::string& sourceName) {
+    const Surface surface = PageSurface();
+    DrawPage(surface.get(), series, sourceName);
+    QuickLookImage image;
+    image.width = cairo_image_surface_get_width(surface.get());
+    image.height = cairo_image_surface_get_height(surface.get());
+    image.stride = cairo_image_surface_get_stride(surface.get());
+    const std::uint8_t* data = cairo_image_surface_get_data(surface.get());
+    if (data == nullptr) return {};  // the surface could not be made (no memory)
+    image.pixels.assign(data, data + static_cast<std::size_t>(image.stride) *
+                                         static_cast<std::size_t>(image.height));
+    return image;
+}
+
+bool WriteQuickLookPng(const DeploymentSeries& series, const std::string& sourceName,
+                       const std::string& pngPath, std::string* reason) {
+    const Surface surface = PageSurface();
+    DrawPage(surface.get(), series, sourceName);
     const std::string part = pngPath + ".part";
     if (cairo_surface_write_to_png(surface.get(), part.c_str()) != CAIRO_STATUS_SUCCESS ||
         std::rename(part.c_str(), pngPath.c_str()) != 0) {

@@ -12,6 +12,8 @@ inline constexpr int kFileNew = app::command::kFileNew;
 inline constexpr int kFileOpen = app::command::kFileOpen;
 inline constexpr int kFileSave = app::command::kFileSave;
 inline constexpr int kFileSaveAs = app::command::kFileSaveAs;
+// The quick-look page of a recorded data file: a window's own command.
+inline constexpr int kFileOpenData = 32995;
 inline constexpr int kFilePrintSetup = 57606;
 inline constexpr int kFilePrint = 57607;
 inline constexpr int kFilePrintPreview = 57609;

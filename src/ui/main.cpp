@@ -1,11 +1,13 @@
 // hydrel: the desktop program of the Hydrel current meter.
 //
 //   hydrel [switches] [file.dep] [--simulate] [--screenshot FILE.png] [--color-scheme 0-3] [--demo]
-//          [--screenshot-dialog deployment|retrieval]
+//          [--screenshot-dialog deployment|retrieval] [--open-data FILE]
 //
 // --simulate selects the port "Simulated instrument"; --screenshot draws the window into a
 // picture and ends (for the documentation), --demo collects from the simulated instrument for
 // a while first, --screenshot-dialog draws a workflow dialog instead of the window.
+// --open-data opens the quick-look page of a data file (File > Open Data File...); with
+// --screenshot the picture is of that page's window once it is drawn.
 
 #include <QCommandLineParser>
 #include <QTimer>
@@ -14,6 +16,7 @@
 
 #include "app/document_settings.h"
 #include "ui/application.h"
+#include "ui/data_plot_window.h"
 #include "ui/document_window.h"
 #include "ui/documentation_pictures.h"
 #include "ui/frame_settings.h"
@@ -51,7 +54,10 @@ int main(int argc, char** argv) {
         QStringLiteral("screenshot-dialog"),
         QStringLiteral("Draw the dialog deployment or retrieval (with --screenshot)."),
         QStringLiteral("dialog"));
-    parser.addOptions({simulate, screenshot, scheme, demo, dialogShot});
+    const QCommandLineOption openData(QStringLiteral("open-data"),
+                                      QStringLiteral("Open the quick-look page of a data file."),
+                                      QStringLiteral("file"));
+    parser.addOptions({simulate, screenshot, scheme, demo, dialogShot, openData});
     // The service switches ("/x", "-mag", ...) are the program's own; the parser leaves them.
     const QStringList arguments = QApplication::arguments();
     QStringList known = {arguments.value(0)};
@@ -61,7 +67,7 @@ int main(int argc, char** argv) {
         if (a.startsWith(QLatin1String("--"))) {
             known << a;
             if ((a == QLatin1String("--screenshot") || a == QLatin1String("--color-scheme") ||
-                 a == QLatin1String("--screenshot-dialog")) &&
+                 a == QLatin1String("--screenshot-dialog") || a == QLatin1String("--open-data")) &&
                 i + 1 < arguments.size()) {
                 known << arguments[++i];
             }
@@ -106,7 +112,20 @@ int main(int argc, char** argv) {
     frame.show();
     if (!commandLine.fileName.empty()) window.Document().OnOpenDocument(commandLine.fileName);
 
-    if (parser.isSet(screenshot)) {
+    CDataPlotWindow* dataWindow = nullptr;
+    if (parser.isSet(openData)) dataWindow = OpenDataFileWindow(&frame, parser.value(openData));
+    if (parser.isSet(screenshot) && dataWindow != nullptr) {
+        const QString path = parser.value(screenshot);
+        QObject::connect(dataWindow, &CDataPlotWindow::finished, &frame,
+                         [dataWindow, path](bool ok) {
+                             if (!ok) return QApplication::exit(1);
+                             // A moment for the drawn page to be laid out before the picture.
+                             QTimer::singleShot(300, dataWindow, [dataWindow, path] {
+                                 dataWindow->grab().save(path);
+                                 QApplication::quit();
+                             });
+                         });
+    } else if (parser.isSet(screenshot)) {
         const QString path = parser.value(screenshot);
         if (parser.isSet(dialogShot)) {
             if (!PictureOfDialog(frame, parser.value(dialogShot), path)) {

@@ -22,6 +22,7 @@
 
 #include "link/user_interface.h"
 #include "ui/command_ids.h"
+#include "ui/data_plot_window.h"
 #include "ui/data_sweep_view.h"
 #include "ui/graph_tabbed_view.h"
 #include "ui/hydrel_view.h"
@@ -324,6 +325,9 @@ void CMainFrame::RunWindowCommand(int commandId) {
             break;
         case cmd::kSerialPort:
             SerialPortSettings();
+            break;
+        case cmd::kFileOpenData:
+            OpenDataFile(this);
             break;
         case cmd::kAppExit:
             close();

@@ -77,6 +77,8 @@ std::vector<Menu> EditionMenus() {
           Command("&Save", cmd::kFileSave, "Ctrl+S"),
           Command("Save &As...", cmd::kFileSaveAs),
           Separator(),
+          Command("Open &Data File...", cmd::kFileOpenData),
+          Separator(),
           Command("&Print...", cmd::kFilePrint, "Ctrl+P"),
           Command("Print Pre&view", cmd::kFilePrintPreview),
           Command("P&rint Setup...", cmd::kFilePrintSetup),

@@ -30,11 +30,8 @@ const std::string kCheckScript = std::string(HYDREL_TEST_DATA) + "/netcdf_cf_che
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
-// Runs the check script; its exit status and what it printed.
-Outcome RunCheck(const std::vector<std::string>& args) {
-    std::string command = std::string(kPython) + " " + Quoted(kCheckScript);
-    for (const std::string& arg : args) command += " " + Quoted(arg);
-    command += " 2>&1";
+// Runs a shell command; its exit status and what it printed.
+Outcome RunShell(const std::string& command) {
     std::string output;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) return {-1, "", "popen failed"};
@@ -43,6 +40,28 @@ Outcome RunCheck(const std::vector<std::string>& args) {
     while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
     const int status = ::pclose(pipe);
     return {status, output, ""};
+}
+
+// Runs the check script; its exit status and what it printed.
+Outcome RunCheck(const std::vector<std::string>& args) {
+    std::string command = std::string(kPython) + " " + Quoted(kCheckScript);
+    for (const std::string& arg : args) command += " " + Quoted(arg);
+    return RunShell(command + " 2>&1");
+}
+
+// The whole content of a NetCDF file as ncdump (Debian's netcdf-bin) prints it, without the
+// `history` attribute, which holds the time of the run, and the file name on the first line.
+std::string DumpWithoutHistory(const std::string& path) {
+    const Outcome dump = RunShell("/usr/bin/ncdump " + Quoted(path) + " 2>&1");
+    EXPECT_EQ(dump.code, 0) << dump.out;
+    std::istringstream lines(dump.out);
+    std::string kept;
+    std::string line;
+    std::getline(lines, line);
+    while (std::getline(lines, line)) {
+        if (line.find(":history = ") == std::string::npos) kept += line + "\n";
+    }
+    return kept;
 }
 
 class ConvertNetCdfTest : public ::testing::Test {
@@ -61,6 +80,10 @@ protected:
         std::string error;
         EXPECT_TRUE(sim::WriteDataFile(Path(name), options, &error)) << error;
         return Path(name);
+    }
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
     }
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
@@ -128,6 +151,36 @@ TEST_F(ConvertNetCdfTest, ReadBackByXarrayEqualsTheTextTables) {
     }
 }
 
+TEST_F(ConvertNetCdfTest, ParallelJobsWriteTheSameFilesAsOneJob) {
+    // Several blocks per file, so the jobs' writes into the library interleave.
+    const std::vector<std::string> names{"p1", "p2", "p3", "p4"};
+    std::vector<std::string> inputs;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        sim::DataFileOptions options;
+        options.records = 3 * NetCdfExport::kBlockRecords + 500 * i;
+        options.diagnosticsEvery = 2000;
+        options.diagnosticsCount = 20;
+        options.coordinateSystem = static_cast<std::uint16_t>(i % 3);
+        inputs.push_back(MakeFile(names[i] + ".hyq", options));
+    }
+    fs::create_directories(Path("one"));
+    fs::create_directories(Path("four"));
+    const auto convert = [&](const char* jobs, const std::string& folder) {
+        std::vector<std::string> args{"convert", "--netcdf", "--jobs", jobs, "-o", Path(folder)};
+        args.insert(args.end(), inputs.begin(), inputs.end());
+        const Outcome r = RunCli(args);
+        EXPECT_EQ(r.code, kExitOk) << r.err;
+    };
+    convert("1", "one");
+    convert("4", "four");
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::string one = DumpWithoutHistory(Path("one/" + name + ".nc"));
+        EXPECT_NE(one.find("velocity"), std::string::npos) << one.substr(0, 2000);
+        EXPECT_EQ(one, DumpWithoutHistory(Path("four/" + name + ".nc")));
+    }
+}
+
 TEST_F(ConvertNetCdfTest, SelectedAloneWritesOnlyTheNetCdfFile) {
     sim::DataFileOptions options;
     options.records = 50;
@@ -160,11 +213,16 @@ TEST_F(ConvertNetCdfTest, TextTablesStayTheSameWithTheNetCdfFile) {
     ASSERT_EQ(RunCli({"convert", "--netcdf", "-o", Path("with"), input}).code, kExitOk);
     for (const char* name : {"same.dat", "same.dia", "same.hdr", "same.ssl"}) {
         SCOPED_TRACE(name);
-        std::ifstream a(Path(std::string("plain/") + name), std::ios::binary);
-        std::ifstream b(Path(std::string("with/") + name), std::ios::binary);
-        const std::string plain(std::istreambuf_iterator<char>(a), {});
-        std::string with(std::istreambuf_iterator<char>(b), {});
-        // The header names the tables with their folder.
+        const std::string plain = Read(Path(std::string("plain/") + name));
+        std::string with = Read(Path(std::string("with/") + name));
+        // The header names the tables with their folder, and the .nc last of the outputs.
+        if (name == std::string("same.hdr")) {
+            const std::string ncEntry = "\r\n[" + Path("with/same.nc") + "]\r\n";
+            const std::size_t at = with.find(ncEntry);
+            ASSERT_NE(at, std::string::npos) << with;
+            EXPECT_NE(with.find("NetCDF-4 file", at), std::string::npos);
+            with.erase(with.rfind("\r\n-", at));
+        }
         for (std::size_t at = 0; (at = with.find("/with/", at)) != std::string::npos;) {
             with.replace(at, 6, "/plain/");
         }
@@ -172,6 +230,16 @@ TEST_F(ConvertNetCdfTest, TextTablesStayTheSameWithTheNetCdfFile) {
         EXPECT_EQ(plain, with);
     }
     EXPECT_TRUE(fs::exists(Path("with/same.nc")));
+}
+
+TEST_F(ConvertNetCdfTest, HeaderListsTheNetCdfFileOnlyWhenOneIsWritten) {
+    sim::DataFileOptions options;
+    options.records = 100;
+    const std::string input = MakeFile("listed.hyq", options);
+    ASSERT_EQ(RunCli({"convert", input}).code, kExitOk);
+    EXPECT_EQ(Read(Path("listed.hdr")).find(".nc]"), std::string::npos);
+    ASSERT_EQ(RunCli({"convert", "--netcdf", input}).code, kExitOk);
+    EXPECT_NE(Read(Path("listed.hdr")).find("[" + Path("listed.nc") + "]"), std::string::npos);
 }
 
 TEST_F(ConvertNetCdfTest, FailedRunLeavesNoNetCdfFile) {

@@ -61,6 +61,14 @@ done
 grep -q '^\.SS convert' "$work/hydrel-cli.1" || fail "man page of hydrel-cli lacks convert"
 grep -q -- '^  --netcdf ' "$work/hydrel-cli.1" || fail "man page of hydrel-cli lacks convert's options"
 
+# Debian's documentation files: the machine-readable copyright and the changelog of this version.
+doc=$root/usr/share/doc/hydrel
+head -1 "$doc/copyright" | grep -q '^Format: .*copyright-format/1.0/' ||
+    fail "no machine-readable copyright file"
+grep -q '^License: ' "$doc/copyright" || fail "the copyright file names no licence"
+zcat "$doc/changelog.gz" | head -1 | grep -q "^hydrel ($version) " ||
+    fail "changelog.gz does not start with version $version"
+
 # The unpacked tool runs from the scratch root.
 "$root/usr/bin/hydrel-cli" --help >"$work/help.txt" || fail "hydrel-cli --help failed"
 grep -q '^Usage: hydrel-cli COMMAND' "$work/help.txt" || fail "unexpected hydrel-cli --help"
