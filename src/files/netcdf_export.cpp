@@ -324,7 +324,7 @@ struct NetCdfExport::File {
     // The result of the block being written, once it is.
     bool WaitForPending();
 
-    // Deflating a block takes about as long as converting it: the conversion goes on filling
+    // Deflating a block takes longer than converting it: the conversion goes on filling
     // the next block while another thread writes the last one.
     std::future<bool> pending;
 };
