@@ -11,7 +11,10 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <future>
 #include <limits>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "config/analog_input.h"
@@ -25,8 +28,10 @@ using lines::VelocityLine;
 
 constexpr const char* kTimeUnits = "seconds since 1970-01-01 00:00:00 UTC";
 constexpr const char* kConventions = "CF-1.8";
-// Fast deflate with the byte shuffle: the columns change slowly from record to record, so the
-// shuffle does most of the work and a higher level costs time for little gain.
+// Deflate costs most of the time the file takes. Level 1: higher levels cost time for little
+// gain. The byte shuffle only helps the record times, whose high bytes hardly change; on the
+// sensor columns it costs time and makes the file larger (their low bytes repeat whole values,
+// which deflate finds only when the bytes stay together).
 constexpr int kDeflateLevel = 1;
 // The library's chunk cache, per variable: the file is written front to back a whole chunk at
 // a time, so a written chunk is never touched again; a few are enough, and a cache that kept
@@ -252,14 +257,32 @@ std::string UtcNow() {
 
 }  // namespace
 
-// One table of the file: a group with its own unlimited time and the block being filled.
+// One block of records of a table, column by column.
+struct Block {
+    std::vector<double> times;
+    std::vector<std::vector<double>> columns;
+    std::size_t start = 0;  // the first record's index in the file
+
+    void Reserve(std::size_t columnCount) {
+        columns.assign(columnCount, {});
+        for (auto& column : columns) column.reserve(NetCdfExport::kBlockRecords);
+        times.reserve(NetCdfExport::kBlockRecords);
+    }
+    void Clear() {
+        times.clear();
+        for (auto& column : columns) column.clear();
+    }
+};
+
+// One table of the file: a group with its own unlimited time, the block being filled and the
+// one being written.
 struct Table {
     int ncid = -1;
     int timeVar = -1;
     std::vector<VariableSpec> specs;
     std::vector<int> vars;
-    std::vector<double> times;
-    std::vector<std::vector<double>> columns;
+    Block filling;
+    Block writing;
     std::size_t written = 0;
 };
 
@@ -274,6 +297,7 @@ struct NetCdfExport::File {
 
     void Close() {
         if (ncid < 0) return;
+        if (pending.valid()) pending.wait();
         const std::lock_guard lock(NetCdfLibraryLock());
         nc_close(ncid);
         ncid = -1;
@@ -287,9 +311,22 @@ struct NetCdfExport::File {
     bool GroupText(int group, int var, const char* name, const std::string& value) {
         return Ok(nc_put_att_text(group, var, name, value.size(), value.data()));
     }
+    bool Deflate(int group, int var, bool shuffle) {
+        return Ok(nc_def_var_deflate(group, var, shuffle ? 1 : 0, 1, kDeflateLevel));
+    }
     bool DefineTable(Table& table, int group, const std::vector<VariableSpec>& specs);
     bool DefineVariable(Table& table, const VariableSpec& spec, int timeDim);
     bool WriteBlock(Table& table);
+    // Writes what is left in the filling block of `table`, on this thread.
+    bool WriteLastBlock(Table& table);
+    // Hands the filled block of `table` to the writer thread, once the previous block is written.
+    bool WriteBlockInBackground(Table& table);
+    // The result of the block being written, once it is.
+    bool WaitForPending();
+
+    // Deflating a block takes longer than converting it: the conversion goes on filling
+    // the next block while another thread writes the last one.
+    std::future<bool> pending;
 };
 
 bool NetCdfExport::File::DefineTable(Table& table, int group,
@@ -301,7 +338,7 @@ bool NetCdfExport::File::DefineTable(Table& table, int group,
     if (!Ok(nc_def_var(group, "time", NC_DOUBLE, 1, &timeDim, &table.timeVar))) return false;
     const std::size_t chunk = kBlockRecords;
     if (!Ok(nc_def_var_chunking(group, table.timeVar, NC_CHUNKED, &chunk)) ||
-        !Ok(nc_def_var_deflate(group, table.timeVar, 1, 1, kDeflateLevel)) ||
+        !Deflate(group, table.timeVar, true) ||
         !Ok(nc_set_var_chunk_cache(group, table.timeVar, kChunkCacheBytes, kChunkCacheSlots,
                                    kEvictWrittenChunksFirst)) ||
         !GroupText(group, table.timeVar, "standard_name", "time") ||
@@ -314,9 +351,8 @@ bool NetCdfExport::File::DefineTable(Table& table, int group,
     for (const VariableSpec& spec : table.specs) {
         if (!DefineVariable(table, spec, timeDim)) return false;
     }
-    table.columns.assign(table.specs.size(), {});
-    for (auto& column : table.columns) column.reserve(kBlockRecords);
-    table.times.reserve(kBlockRecords);
+    table.filling.Reserve(table.specs.size());
+    table.writing.Reserve(table.specs.size());
     return true;
 }
 
@@ -327,8 +363,7 @@ bool NetCdfExport::File::DefineVariable(Table& table, const VariableSpec& spec, 
     const std::size_t chunk = kBlockRecords;
     const double fill = FillValue(spec.type);
     const double range[] = {spec.validMin, spec.validMax};
-    if (!Ok(nc_def_var_chunking(group, var, NC_CHUNKED, &chunk)) ||
-        !Ok(nc_def_var_deflate(group, var, 1, 1, kDeflateLevel)) ||
+    if (!Ok(nc_def_var_chunking(group, var, NC_CHUNKED, &chunk)) || !Deflate(group, var, false) ||
         !Ok(nc_set_var_chunk_cache(group, var, kChunkCacheBytes, kChunkCacheSlots,
                                    kEvictWrittenChunksFirst)) ||
         !Ok(nc_put_att_double(group, var, "_FillValue", spec.type, 1, &fill)) ||
@@ -345,22 +380,54 @@ bool NetCdfExport::File::DefineVariable(Table& table, const VariableSpec& spec, 
     return true;
 }
 
+// Writes the writing block of `table`, under the library's lock.
 bool NetCdfExport::File::WriteBlock(Table& table) {
-    const std::size_t start = table.written;
-    const std::size_t count = table.times.size();
+    Block& block = table.writing;
+    const std::size_t start = block.start;
+    const std::size_t count = block.times.size();
     if (count == 0) return true;
-    if (!Ok(nc_put_vara_double(table.ncid, table.timeVar, &start, &count, table.times.data()))) {
+    const std::lock_guard lock(NetCdfLibraryLock());
+    if (!Ok(nc_put_vara_double(table.ncid, table.timeVar, &start, &count, block.times.data()))) {
         return false;
     }
     for (std::size_t i = 0; i < table.vars.size(); ++i) {
         if (!Ok(nc_put_vara_double(table.ncid, table.vars[i], &start, &count,
-                                   table.columns[i].data()))) {
+                                   block.columns[i].data()))) {
             return false;
         }
-        table.columns[i].clear();
     }
-    table.times.clear();
-    table.written += count;
+    block.Clear();
+    return true;
+}
+
+bool NetCdfExport::File::WaitForPending() { return !pending.valid() || pending.get(); }
+
+namespace {
+
+// Makes the filled block the one to write, at the end of what is written.
+void TakeFilledBlock(Table& table) {
+    std::swap(table.filling, table.writing);
+    table.writing.start = table.written;
+    table.written += table.writing.times.size();
+}
+
+}  // namespace
+
+bool NetCdfExport::File::WriteLastBlock(Table& table) {
+    TakeFilledBlock(table);
+    return WriteBlock(table);
+}
+
+bool NetCdfExport::File::WriteBlockInBackground(Table& table) {
+    // Both tables share the writer: a block of either waits for the one before.
+    if (!WaitForPending()) return false;
+    TakeFilledBlock(table);
+    try {
+        pending = std::async(std::launch::async, [this, &table] { return WriteBlock(table); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the block is written here, only more slowly.
+        return WriteBlock(table);
+    }
     return true;
 }
 
@@ -417,14 +484,13 @@ bool NetCdfExport::Add(const VelocityLine& line, bool diagnostics, int burst, st
     const Sample sample{
         line, scaled ? analog_.Scaled(1, line.analogIn1, line.temperature) : line.analogIn1,
         scaled ? analog_.Scaled(2, line.analogIn2, line.temperature) : line.analogIn2, burst};
-    table.times.push_back(EpochSeconds(line));
+    table.filling.times.push_back(EpochSeconds(line));
     for (std::size_t i = 0; i < table.specs.size(); ++i) {
         const double value = table.specs[i].value(sample);
-        table.columns[i].push_back(std::isnan(value) ? FillValue(table.specs[i].type) : value);
+        table.filling.columns[i].push_back(std::isnan(value) ? FillValue(table.specs[i].type)
+                                                             : value);
     }
-    if (table.times.size() < kBlockRecords) return true;
-    const std::lock_guard lock(NetCdfLibraryLock());
-    if (f.WriteBlock(table)) return true;
+    if (table.filling.times.size() < kBlockRecords || f.WriteBlockInBackground(table)) return true;
     if (reason) *reason = f.reason;
     return false;
 }
@@ -436,12 +502,12 @@ bool NetCdfExport::Finish(int checksumFailures, const std::string& configuration
     // Carriage returns of the header's lines would only show as "\r" in the attribute.
     std::string lines = configuration;
     lines.erase(std::remove(lines.begin(), lines.end(), '\r'), lines.end());
+    bool ok = f.WaitForPending() && f.WriteLastBlock(f.velocity) && f.WriteLastBlock(f.diagnostics);
     const std::lock_guard lock(NetCdfLibraryLock());
-    bool ok = f.WriteBlock(f.velocity) && f.WriteBlock(f.diagnostics) && f.Ok(nc_redef(f.ncid)) &&
-              f.Ok(nc_put_att_int(f.ncid, NC_GLOBAL, "checksum_failures", NC_INT, 1,
-                                  &checksumFailures)) &&
-              f.GroupText(f.ncid, NC_GLOBAL, "hydrel_configuration", lines) &&
-              f.Ok(nc_enddef(f.ncid));
+    ok = ok && f.Ok(nc_redef(f.ncid)) &&
+         f.Ok(nc_put_att_int(f.ncid, NC_GLOBAL, "checksum_failures", NC_INT, 1,
+                             &checksumFailures)) &&
+         f.GroupText(f.ncid, NC_GLOBAL, "hydrel_configuration", lines) && f.Ok(nc_enddef(f.ncid));
     // Closed whatever happened: a file left open after a failed write would keep its handle.
     const int closed = nc_close(f.ncid);
     f.ncid = -1;
