@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,11 @@ struct UsageRule {
     std::vector<std::string> args;
     std::string message;  // a part of what stderr says
 };
+
+// The command line as the test's name shows it.
+void PrintTo(const UsageRule& rule, std::ostream* out) {
+    for (const std::string& arg : rule.args) *out << (&arg == &rule.args.front() ? "" : " ") << arg;
+}
 
 class UsageErrors : public ::testing::TestWithParam<UsageRule> {};
 
