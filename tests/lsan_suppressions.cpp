@@ -7,6 +7,8 @@ extern "C" const char* __lsan_default_suppressions() {
         // fontconfig and freetype, behind cairo's text of the quick-look pages and Qt's fonts.
         "leak:libfontconfig.so\n"
         "leak:libfreetype.so\n"
+        // OpenSSL, set up once behind the netCDF library's remote-access layer.
+        "leak:libcrypto.so\n"
         // Qt, its offscreen platform plug-in and what it loads.
         "leak:libglib-2.0.so\n"
         "leak:libdbus-1.so\n"
