@@ -32,7 +32,7 @@ done
 # by the window tests with real content.
 tests=$build/tests/hydrel_ui_tests
 if [ -x "$tests" ]; then
-  XDG_CONFIG_HOME=$config HYDREL_SCREENSHOT_DIR=$(realpath "$out") QT_QPA_PLATFORM=xcb \
+  XDG_CONFIG_HOME=$scratch/config XDG_DATA_HOME=$scratch/data HYDREL_SCREENSHOT_DIR=$(realpath "$out") QT_QPA_PLATFORM=xcb \
     xvfb-run -a -s '-screen 0 1280x900x24' "$tests" --gtest_filter='DialogScreenshots.*' >/dev/null
   echo "$out/conversion-dialog.png"
   echo "$out/terminal.png"
@@ -42,11 +42,11 @@ fi
 # with records that failed their checksum and a clock that goes back.
 sim=$build/src/sim/hydrel-sim
 if [ -x "$sim" ]; then
-  data=$config/DEP01.hyq
+  data=$scratch/DEP01.hyq
   "$sim" make-file "$data" --records 8000 --interval 600 --diagnostics 1000,20 \
     --damage checksum timejump >/dev/null
   file="$out/quick-look.png"
-  XDG_CONFIG_HOME=$config xvfb-run -a -s '-screen 0 1280x1000x24' \
+  XDG_CONFIG_HOME=$scratch/config XDG_DATA_HOME=$scratch/data xvfb-run -a -s '-screen 0 1280x1000x24' \
     "$hydrel" --open-data "$data" --screenshot "$file" 2>/dev/null
   # Fewer colours keep the picture small in the repository.
   if command -v pngquant >/dev/null; then pngquant --force --output "$file" 64 "$file"; fi
