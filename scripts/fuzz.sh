@@ -30,7 +30,7 @@ fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16}
 
 scripts/setup.sh
-"${low[@]}" scripts/build.sh build/fuzz -DCMAKE_CXX_COMPILER=clang++ \
+"${low[@]}" scripts/build.sh build/fuzz --target hydrel_fuzz_targets -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHYDREL_FUZZ=ON -DHYDREL_TESTS=OFF -DHYDREL_BENCH=OFF -DHYDREL_UI=OFF
 
 targets=("$@")

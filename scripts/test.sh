@@ -18,7 +18,7 @@ scripts/build.sh build/asan -DCMAKE_BUILD_TYPE=Debug -DHYDREL_SANITIZE=ON -DHYDR
 ctest --test-dir build/asan --output-on-failure -j "$jobs" -E source_format
 
 echo "== fuzz targets, short run each"
-scripts/build.sh build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+scripts/build.sh build/fuzz --target hydrel_fuzz_targets -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DHYDREL_FUZZ=ON -DHYDREL_TESTS=OFF -DHYDREL_BENCH=OFF -DHYDREL_UI=OFF
 for target in build/fuzz/fuzz/hydrel_fuzz_*; do
   [ -x "$target" ] || continue
