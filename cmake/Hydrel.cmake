@@ -25,6 +25,31 @@ endif()
 
 find_package(Threads REQUIRED)
 
+# Precompiled headers: every library and test program parses the standard library's headers
+# (and GoogleTest's, CLI11's, Qt's) once instead of in each of its sources. Sources still include
+# what they use; HYDREL_PCH=OFF builds without them. GCC 12 loses the system-header status of
+# library code reached through a precompiled header, so in optimised builds it reports its known
+# false positives inside std::string (array bounds) as warnings of ours: there they stay off.
+set(pch_default ON)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13
+   AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+  set(pch_default OFF)
+endif()
+option(HYDREL_PCH "Precompile the common system headers of each library and test program"
+       ${pch_default})
+set(HYDREL_PCH_STANDARD
+    <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstring> <filesystem>
+    <functional> <map> <memory> <mutex> <optional> <ostream> <span> <string> <string_view>
+    <thread> <vector>)
+
+# hydrel_precompile(<target> [<header>...])
+# The standard headers above and the given ones, precompiled for <target>.
+function(hydrel_precompile target)
+  if(HYDREL_PCH)
+    target_precompile_headers(${target} PRIVATE ${HYDREL_PCH_STANDARD} ${ARGN})
+  endif()
+endfunction()
+
 # hydrel_library(<folder> [DEPS <target>...])
 # Builds src/<folder>/*.cpp into the static library hydrel_<folder>. A folder without
 # sources yet becomes an interface library so that its dependants link already.
@@ -36,6 +61,7 @@ function(hydrel_library folder)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${target} PUBLIC hydrel_options ${ARG_DEPS})
+    hydrel_precompile(${target})
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR}/src)
@@ -43,10 +69,11 @@ function(hydrel_library folder)
   endif()
 endfunction()
 
-# hydrel_test_suite(<folder> DEPS <target>... [ENVIRONMENT <VAR=value>...])
+# hydrel_test_suite(<folder> DEPS <target>... [ENVIRONMENT <VAR=value>...]
+#                   [PRECOMPILE <header>...])
 # Builds tests/<folder>/*.cpp into one GoogleTest executable hydrel_<folder>_tests.
 function(hydrel_test_suite folder)
-  cmake_parse_arguments(ARG "" "" "DEPS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;ENVIRONMENT;PRECOMPILE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   if(NOT sources)
     return()
@@ -56,6 +83,7 @@ function(hydrel_test_suite folder)
   add_executable(${target} ${sources} ${PROJECT_SOURCE_DIR}/tests/lsan_suppressions.cpp)
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  hydrel_precompile(${target} <gtest/gtest.h> ${ARG_PRECOMPILE})
   target_compile_definitions(${target} PRIVATE HYDREL_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/${folder}/data")
   # The tests run in the C locale and in UTC, whatever the machine is set to. The environment
   # goes through env(1) as the tests' launcher: a discovered test's ENVIRONMENT property keeps

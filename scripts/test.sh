@@ -7,19 +7,25 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 
 jobs=$(nproc)
+started=$SECONDS
+stage() {
+  echo "== $* (at $((SECONDS - started)) s)"
+}
 
-echo "== build and test (RelWithDebInfo, warnings as errors)"
-scripts/build.sh build/ci -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHYDREL_WERROR=ON
+# The optimised build is the one scripts/run.sh and the package ship (Release); the sanitizer
+# build carries the debug information a failure report needs.
+stage "build and test (Release, warnings as errors)"
+scripts/build.sh build/ci -DCMAKE_BUILD_TYPE=Release -DHYDREL_WERROR=ON
 ctest --test-dir build/ci --output-on-failure -j "$jobs"
 
-echo "== tests under address and undefined-behaviour sanitizers"
+stage "tests under address and undefined-behaviour sanitizers"
 scripts/build.sh build/asan -DCMAKE_BUILD_TYPE=Debug -DHYDREL_SANITIZE=ON -DHYDREL_BENCH=OFF \
   -DHYDREL_WERROR=ON
 ctest --test-dir build/asan --output-on-failure -j "$jobs" -E source_format
 
-echo "== fuzz targets, short run each"
-scripts/build.sh build/fuzz --target hydrel_fuzz_targets -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DHYDREL_FUZZ=ON -DHYDREL_TESTS=OFF -DHYDREL_BENCH=OFF -DHYDREL_UI=OFF
+stage "fuzz targets, short run each"
+scripts/build.sh build/fuzz --target hydrel_fuzz_targets -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHYDREL_FUZZ=ON -DHYDREL_TESTS=OFF -DHYDREL_BENCH=OFF -DHYDREL_UI=OFF
 for target in build/fuzz/fuzz/hydrel_fuzz_*; do
   [ -x "$target" ] || continue
   name=${target##*/hydrel_fuzz_}
@@ -31,4 +37,4 @@ for target in build/fuzz/fuzz/hydrel_fuzz_*; do
     2>&1 | tail -n 3
   rm -rf "$corpus"
 done
-echo "== all tests passed"
+stage "all tests passed"

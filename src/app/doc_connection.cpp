@@ -11,7 +11,6 @@
 namespace hydrel::app {
 namespace {
 
-constexpr std::uint32_t kMsPerSecond = 1000;
 constexpr std::uint32_t kRequiredBaud = 9600;
 constexpr std::uint32_t kHighestStoredBaud = 115200;
 
