@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "ui/workflow_dlgs.h"
 
@@ -61,6 +62,17 @@ void ScriptedAnswers::AnswerMessage(QMessageBox& box) {
     messages.push_back(box.text());
     // The plan is not saved to a file; every other question is answered Yes.
     const bool save = box.text().contains(QStringLiteral("save the deployment"));
+    const bool decline = std::any_of(declined.begin(), declined.end(), [&box](const QString& part) {
+        return box.text().contains(part);
+    });
+    if (decline) {
+        QAbstractButton* no = box.button(QMessageBox::No);
+        if (no == nullptr) no = box.button(QMessageBox::Cancel);
+        if (no != nullptr) {
+            no->click();
+            return;
+        }
+    }
     QAbstractButton* button = box.button(save ? QMessageBox::No : QMessageBox::Yes);
     if (button == nullptr) button = box.button(QMessageBox::Ok);
     if (button == nullptr) button = box.buttons().value(0);
