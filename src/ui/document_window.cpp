@@ -1,5 +1,6 @@
 #include "ui/document_window.h"
 
+#include <QThread>
 #include <QTime>
 #include <QTimer>
 #include <algorithm>
@@ -160,7 +161,7 @@ void DocumentWindow::InstallCommands() {
 void DocumentWindow::RunOffWindow(const std::function<void()>& work) {
     // The line watch asks the document too; it waits until the work is done.
     lineWatch_->stop();
-    RunOffWindowThread(frame_, work);
+    threadUi_.Run(frame_, work);
     lineWatch_->start(kLineWatchMs);
     frame_.UpdateCommandStates();
 }
@@ -183,6 +184,12 @@ void DocumentWindow::ShowDocumentTitle() {
 }
 
 void DocumentWindow::UpdateAllViews(app::ViewHint hint) {
+    // Work run off the window thread (threadUi_) asks too: the views follow on their own thread.
+    if (QThread::currentThread() != frame_.thread()) {
+        QMetaObject::invokeMethod(
+            &frame_, [this, hint] { UpdateAllViews(hint); }, Qt::QueuedConnection);
+        return;
+    }
     if (hint == app::ViewHint::kPlanning) ShowDocumentTitle();
     if (hint == app::ViewHint::kColours) {
         frame_.SetColorScheme(ColorSchemeFromNumber(document_->Settings().colorScheme));

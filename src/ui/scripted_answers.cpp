@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 
+#include "ui/progress_dlg.h"
 #include "ui/workflow_dlgs.h"
 
 namespace hydrel::ui {
@@ -37,6 +38,14 @@ ScriptedAnswers::ScriptedAnswers() {
 }
 
 void ScriptedAnswers::AnswerOpenWindow() {
+    // A progress window that waits for its OK at the end of the work.
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* progress = qobject_cast<CProgressDlg*>(top);
+        if (progress != nullptr && progress->isVisible() &&
+            progress->CancelButton()->text() == QLatin1String("OK")) {
+            progress->CancelButton()->click();
+        }
+    }
     QWidget* window = QApplication::activeModalWidget();
     // A window is answered once (the next one may be built at the same address).
     if (window == nullptr || window->property("answered").toBool()) return;

@@ -1,7 +1,7 @@
 #include "ui/window_thread_ui.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
-#include <QThread>
 #include <string>
 #include <thread>
 #include <type_traits>
@@ -13,7 +13,7 @@ namespace hydrel::ui {
 template <typename Call>
 auto WindowThreadUi::OnWindowThread(Call&& call) const {
     using Result = std::invoke_result_t<Call>;
-    if (QThread::currentThread() == context_.thread()) return call();
+    if (std::this_thread::get_id() != worker_.load()) return call();
     if constexpr (std::is_void_v<Result>) {
         QMetaObject::invokeMethod(&context_, std::forward<Call>(call),
                                   Qt::BlockingQueuedConnection);
@@ -118,15 +118,23 @@ void WindowThreadUi::Notice(std::string_view text) {
     OnWindowThread([&] { inner_.Notice(text); });
 }
 
-void RunOffWindowThread(CMainFrame& frame, const std::function<void()>& work) {
+void WindowThreadUi::Run(CMainFrame& frame, const std::function<void()>& work) {
     frame.HoldCommands(true);
-    QEventLoop loop;
-    // The quit is queued: it ends the loop even when the work is done before the loop runs.
-    std::thread worker([&work, &loop] {
+    std::atomic<bool> done{false};
+    std::thread worker([this, &work, &done, &frame] {
+        worker_ = std::this_thread::get_id();
         work();
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        worker_ = std::thread::id{};
+        done = true;
+        // Wakes the window thread should it wait for events just now.
+        QMetaObject::invokeMethod(
+            &frame, [] {}, Qt::QueuedConnection);
     });
-    loop.exec();
+    // Events are served until the work is done, even once the program was told to end: the
+    // work may be waiting for an answer, and the thread can only be joined after it.
+    while (!done.load()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
     worker.join();
     frame.HoldCommands(false);
 }

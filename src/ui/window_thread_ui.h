@@ -1,12 +1,16 @@
 #pragma once
 // The document's user interface for work that runs off the window thread (a firmware upgrade
-// takes minutes and must not freeze the window): every call made from another thread is
-// carried out on the window thread, and the caller waits for its answer; calls made on the
-// window thread go straight through. The window thread keeps running its events meanwhile
-// (RunOffWindowThread), so progress, Cancel and the questions stay live.
+// takes minutes and must not freeze the window): while Run runs such work, every call the
+// work makes is carried out on the window thread and the work waits for its answer; the
+// window thread keeps running its events meanwhile, so progress, Cancel and the questions stay
+// live. Calls made on the window thread go straight through. No other thread is ever made to
+// wait for the window: a thread the window thread may be waiting for (the acquisition thread
+// at the program's end) must never wait for it in turn.
 
 #include <QObject>
+#include <atomic>
 #include <functional>
+#include <thread>
 
 #include "app/document_ui.h"
 
@@ -52,6 +56,10 @@ public:
     void RunCalibration(app::CalibrationDialog& dialog) override;
     void Notice(std::string_view text) override;
 
+    // Runs `work` on a thread of its own while the window thread goes on with its events;
+    // returns when the work is done. The frame's commands are held meanwhile.
+    void Run(CMainFrame& frame, const std::function<void()>& work);
+
 private:
     // Runs `call` on the window thread and returns its result.
     template <typename Call>
@@ -59,10 +67,8 @@ private:
 
     app::DocumentUserInterface& inner_;
     QObject& context_;
+    // The thread of the work Run runs; no thread while none runs.
+    std::atomic<std::thread::id> worker_{};
 };
-
-// Runs `work` on a thread of its own while the window thread goes on with its events; returns
-// when the work is done. The frame's commands are held meanwhile.
-void RunOffWindowThread(CMainFrame& frame, const std::function<void()>& work);
 
 }  // namespace hydrel::ui

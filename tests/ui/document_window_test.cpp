@@ -27,6 +27,7 @@
 
 #include "config/deployment_plan.h"
 #include "config/ts_conf.h"
+#include "data/crc16.h"
 #include "data/current_data.h"
 #include "data/record_raw.h"
 #include "sim/in_process_instrument.h"
@@ -88,6 +89,13 @@ protected:
         });
     }
     std::filesystem::path Folder() const { return folder_.path().toStdString(); }
+    // The link's pauses between commands cut short: the simulated instrument answers at once.
+    void ShortenWaits() {
+        Doc().Link().SetSleeper([](std::uint32_t ms) {
+            std::this_thread::sleep_for(
+                std::chrono::milliseconds(std::min<std::uint32_t>(ms, 120)));
+        });
+    }
 
     QTemporaryDir folder_;
     QtSettingsStore settingsFile_{folder_.filePath(QStringLiteral("frame.ini"))};
@@ -345,6 +353,7 @@ namespace {
 
 TEST_F(DocumentWindowTest, RangeCheckRecordsReachTheProbeView) {
     ScriptedPerson person;
+    ShortenWaits();
     frame_.RunCommand(cmd::kStartRangeCheck);
     ASSERT_TRUE(Doc().CheckMode())
         << (person.messages.empty() ? "" : person.messages.back().toStdString());
@@ -384,6 +393,7 @@ std::vector<std::uint8_t> BlockRecord() {
 
 TEST_F(DocumentWindowTest, BlockRecordsReachTheTestView) {
     ScriptedPerson person;
+    ShortenWaits();
     frame_.RunCommand(cmd::kStartTest);
     ASSERT_TRUE(Doc().CheckMode());
     CTestTabbedView* test = frame_.TestView();
@@ -439,6 +449,7 @@ bool HeadWritten(const std::vector<std::string>& commands) {
 
 TEST_F(DocumentWindowTest, SensorHeadLoadsTheFileOnceTheEraseWarningIsConfirmed) {
     ScriptedPerson person;
+    ShortenWaits();
     person.fileChoice = QString::fromStdString(WriteHeadFile(Folder()));
     frame_.RunCommand(cmd::kSensorHead);
     ASSERT_GE(person.messages.size(), 2u);
@@ -458,6 +469,45 @@ TEST_F(DocumentWindowTest, SensorHeadDeclinedAtTheEraseWarningSendsNothing) {
     ASSERT_EQ(person.messages.size(), 1u);
     EXPECT_TRUE(window_->Simulated().ReceivedCommands().empty());
     EXPECT_EQ(Pane(2), QStringLiteral("Disconnected"));
+}
+
+// --- Firmware Upgrade... ------------------------------------------------------------------------
+
+TEST_F(DocumentWindowTest, FirmwareUpgradeRunsWhileTheWindowGoesOn) {
+    ScriptedPerson person;
+    ShortenWaits();
+    // The transfer at the line's own rate: no rate switch, whose searches cost seconds.
+    Doc().Settings().highBaudRate = Doc().Settings().baudRate;
+    std::vector<std::uint8_t> image(2 * 4096 + 300);
+    for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 7);
+    const std::uint16_t crc = Crc16Xmodem(image.data(), image.size());
+    image.push_back(static_cast<std::uint8_t>(crc));
+    image.push_back(static_cast<std::uint8_t>(crc >> 8));
+    const std::filesystem::path file = Folder() / "HYDREL_337.bin";
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()),
+               static_cast<std::streamsize>(image.size()));
+    person.fileChoice = QString::fromStdString(file.string());
+    // The window's own timers go on while the instrument is upgraded.
+    int ticksDuringTheUpgrade = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (frame_.CommandsHeld()) ++ticksDuringTheUpgrade;
+    });
+    tick.start(10);
+    frame_.RunCommand(cmd::kFirmwareUpgrade);
+    ASSERT_FALSE(person.messages.empty());
+    EXPECT_TRUE(person.messages[0].contains(QStringLiteral("when upgrading firmware.")));
+    EXPECT_EQ(person.messages.size(), 1u) << person.messages.back().toStdString();
+    const std::vector<std::string> commands = window_->Simulated().ReceivedCommands();
+    for (const char* command : {"BL", "UG", "BU"}) {
+        EXPECT_TRUE(std::any_of(commands.begin(), commands.end(), [command](const std::string& c) {
+            return c.rfind(command, 0) == 0;
+        })) << command;
+    }
+    EXPECT_GT(ticksDuringTheUpgrade, 5);
+    EXPECT_FALSE(frame_.CommandsHeld());
+    EXPECT_FALSE(Doc().Link().PortOpen());
 }
 
 }  // namespace
