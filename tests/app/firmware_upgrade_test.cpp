@@ -156,7 +156,7 @@ void ExpectCancelReport(CancelMoment moment, std::string_view expected) {
     });
     bench.doc->Link().SetUserInterface(&cancelling);
     bench.ui.ChooseNext(
-        WriteFile(bench.folder.Path() / "HYDREL_337.bin", FirmwareImage(6 * 4096 + 100)));
+        WriteFile(bench.folder.Path() / "HYDREL_337.bin", FirmwareImage(3 * 4096 + 100)));
     bench.ui.Answer(MessageAnswer::kOk);   // the erase warning
     bench.ui.Answer(MessageAnswer::kYes);  // "Are you sure you want to Cancel?"
     EXPECT_FALSE(bench.doc->OnFirmwareUpgrade());
