@@ -227,6 +227,20 @@ public:
     void OnSerialCtSensor();
     void OnSerialPort();
 
+    // --- Firmware upgrade (doc_firmware.cpp) ------------------------------------------------
+    // Configuration > Firmware Upgrade...: ChooseFirmwareFile, then UpgradeFirmware; true when
+    // the instrument runs the new firmware.
+    bool OnFirmwareUpgrade();
+    // The file dialog, the file's checks (a refused file is named with its reason) and the
+    // erase warning; none when cancelled, refused or while online collection runs.
+    std::optional<std::filesystem::path> ChooseFirmwareFile();
+    // Connects, upgrades at FirmwareUpgradeRate and leaves the port at `BaudRate`, closed.
+    // Talks to the person only through the document's interface, so a window may run it off
+    // its own thread.
+    bool UpgradeFirmware(const std::filesystem::path& file);
+    // `HighBaudRate`, or `BaudRate` over a modem call or with a data logger; at most 115200.
+    std::uint32_t FirmwareUpgradeRate() const;
+
     // --- Field calibrations (doc_calibration.cpp) -------------------------------------------
     // Online > Compass Calibration... and Magnetometer Calibration...: connected, the firmware
     // checked, at 38400 Bd for the dialog and back to `BaudRate` however the dialog ends.

@@ -372,8 +372,12 @@ CFirmwareUpgrade::Outcome CFirmwareUpgrade::Run(const std::filesystem::path& pat
 bool CFirmwareUpgrade::EnterBootLoader() {
     sent_ = true;
     const std::string command = "BL" + std::string(protocol::kGuardBootLower);
-    if (!link_.SendCommand(true, kBootLowerTimeoutMs, command, nullptr, 0, true))
+    if (!link_.SendCommand(true, kBootLowerTimeoutMs, command, nullptr, 0, true)) {
+        // Cancel pressed while the acknowledge was awaited: the instrument has the command and
+        // may well be in its boot loader already, so the person is told to upgrade again.
+        if (link_.Cancelled()) bootLoaderEntered_ = true;
         return FailTag(kTagBootLower);
+    }
     bootLoaderEntered_ = true;
     const std::uint32_t saved = link_.CommTimeout();
     link_.SetCommTimeout(kBootLoaderCommTimeoutMs);

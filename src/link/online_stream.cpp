@@ -9,6 +9,7 @@
 #include "data/record_ids.h"
 #include "link/link_errors.h"
 #include "link/online_sd_card.h"
+#include "link/record_decoder_setup.h"
 #include "link/ts_comm.h"
 
 namespace hydrel::link {
@@ -38,12 +39,6 @@ constexpr std::uint32_t kImmStartExtraMs = 10000;
 constexpr std::uint16_t kProbeMark = 0xABCD;
 // Bit of the test-mode word that enables the inductive modem.
 constexpr std::uint16_t kImmEnabledBit = 1u << 9;
-// Bit of the mode word selecting the fine velocity scale, and the two scales.
-constexpr std::uint16_t kFineVelocityBit = 1u << 4;
-constexpr double kFineVelocityScale = 0.0001;
-constexpr double kVelocityScale = 0.001;
-// Bit of the mode word that is set when the sound speed is fixed instead of measured.
-constexpr std::uint16_t kFixedSoundSpeedBit = 1u << 0;
 // The compass calibration lets the sensors settle this long before the sensors-only start.
 constexpr std::uint32_t kCompassSettleMs = 4000;
 // Firmware from which a recording start checks the instrument clock first.
@@ -134,22 +129,7 @@ const std::vector<std::uint8_t>& COnlineStream::ProbeRecord(std::uint8_t identif
 
 void COnlineStream::PrepareRecordObjects() {
     std::lock_guard lock(link_.RecordLock());
-    const CTsConf& conf = link_.Conf();
-    const int type = static_cast<int>(link_.Type());
-    const AnalogInputs analog = conf.DecodeAnalogInputs();
-    current_.InstrumentType = type;
-    current_.Beams = link_.Beams();
-    current_.Cells = link_.Cells();
-    current_.VelocityScale =
-        (conf.ModeWord() & kFineVelocityBit) != 0 ? kFineVelocityScale : kVelocityScale;
-    current_.AnalogIn1Mode = analog.in1;
-    current_.AnalogIn2Mode = analog.in2;
-    sensor_.InstrumentType = type;
-    sensor_.AnalogIn1Mode = analog.in1;
-    sensor_.AnalogIn2Mode = analog.in2;
-    sensor_.SoundSpeedMode = (conf.ModeWord() & kFixedSoundSpeedBit) != 0 ? 1 : 0;
-    sensor_.FixedSoundSpeed = conf.FixedSoundSpeed();
-    sensor_.Salinity = conf.Salinity();
+    SetUpRecordDecoders(link_, current_, sensor_);
 }
 
 bool COnlineStream::HighRate() const { return IsVelocimeter(link_.Type()); }
@@ -330,11 +310,10 @@ void COnlineStream::Dispatch(const std::uint8_t* record, std::size_t length, boo
             keepRaw();
             return;
         case id::kProbeCheck:
-            if (IsVelocimeter(link_.Type())) {
-                keepRaw();
-            } else {
-                current_.Decode(&time, record, length);
-            }
+            // The range-check view draws the record as it came; the current meters' decoder
+            // keeps its samples for the probe check table as well.
+            keepRaw();
+            if (!IsVelocimeter(link_.Type())) current_.Decode(&time, record, length);
             return;
         case id::kVelocimeterVelocity:
         case id::kVelocimeterHeader:

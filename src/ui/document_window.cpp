@@ -1,17 +1,21 @@
 #include "ui/document_window.h"
 
+#include <QThread>
 #include <QTime>
 #include <QTimer>
 #include <algorithm>
 
 #include "app/record_routing.h"
+#include "data/record_ids.h"
 #include "link/online_stream.h"
 #include "platform/transport_factory.h"
+#include "ui/check_feed.h"
 #include "ui/command_ids.h"
 #include "ui/conversion_dlg.h"
 #include "ui/graph_tabbed_view.h"
 #include "ui/main_frame.h"
 #include "ui/term_dlg.h"
+#include "ui/test_tabbed_view.h"
 #include "ui/window_title.h"
 
 namespace hydrel::ui {
@@ -34,8 +38,8 @@ void WindowMessageRelay::Post(link::WindowMessage message) {
 }
 
 DocumentWindow::DocumentWindow(CMainFrame& frame, Options options)
-    : frame_(frame), ui_(frame), relay_(frame, document_) {
-    app::CDeployDoc::Services services(*options.store, ui_);
+    : frame_(frame), ui_(frame), threadUi_(ui_, frame), relay_(frame, document_) {
+    app::CDeployDoc::Services services(*options.store, threadUi_);
     services.views = this;
     services.settingsIndex = options.settingsIndex;
     services.dataFolder = options.dataFolder;
@@ -111,9 +115,12 @@ void DocumentWindow::InstallCommands() {
     on(cmd::kStopRecorderDeployment, [&doc] { doc.OnStopRecorderDeployment(); });
     on(cmd::kEraseRecorder, [&doc] { doc.OnEraseRecorder(); });
     on(cmd::kSetClock, [&doc] { doc.SetInstrumentClock(false); });
-    on(cmd::kSensorHead, [&doc] { doc.OnSensorHead(); });
+    on(cmd::kSensorHead, [this, &doc] { RunOffWindow([&doc] { doc.OnSensorHead(); }); });
+    on(cmd::kFirmwareUpgrade, [this] { RunFirmwareUpgrade(); });
     on(cmd::kStartDataCollection, [&doc] { doc.StartOnline(link::kStartOnline); });
     on(cmd::kStopDataCollection, [&doc] { doc.StopDataCollection(); });
+    on(cmd::kStartRangeCheck, [&doc] { doc.StartCheck(false); });
+    on(cmd::kStartTest, [&doc] { doc.StartCheck(true); });
     on(cmd::kDataRetrieval, [&doc] { doc.OnRecorderDataRetrieval(); });
     on(cmd::kStartWithRecorder, [&doc] { doc.OnStartWithRecorder(); });
     on(cmd::kDiskRecording, [&doc] { doc.OnDiskRecordingOptions(); });
@@ -151,6 +158,22 @@ void DocumentWindow::InstallCommands() {
     }
 }
 
+void DocumentWindow::RunOffWindow(const std::function<void()>& work) {
+    // The line watch asks the document too; it waits until the work is done.
+    lineWatch_->stop();
+    threadUi_.Run(frame_, work);
+    lineWatch_->start(kLineWatchMs);
+    frame_.UpdateCommandStates();
+}
+
+void DocumentWindow::RunFirmwareUpgrade() {
+    // The file and the warning on the window thread; the transfer, which takes minutes,
+    // off it, with the progress window and its Cancel live.
+    const std::optional<std::filesystem::path> file = document_->ChooseFirmwareFile();
+    if (!file) return;
+    RunOffWindow([this, &file] { document_->UpgradeFirmware(*file); });
+}
+
 // --- Views -------------------------------------------------------------------------------------
 
 void DocumentWindow::ShowDocumentTitle() {
@@ -161,6 +184,12 @@ void DocumentWindow::ShowDocumentTitle() {
 }
 
 void DocumentWindow::UpdateAllViews(app::ViewHint hint) {
+    // Work run off the window thread (threadUi_) asks too: the views follow on their own thread.
+    if (QThread::currentThread() != frame_.thread()) {
+        QMetaObject::invokeMethod(
+            &frame_, [this, hint] { UpdateAllViews(hint); }, Qt::QueuedConnection);
+        return;
+    }
     if (hint == app::ViewHint::kPlanning) ShowDocumentTitle();
     if (hint == app::ViewHint::kColours) {
         frame_.SetColorScheme(ColorSchemeFromNumber(document_->Settings().colorScheme));
@@ -194,9 +223,28 @@ void DocumentWindow::SetChartTimeSpan(int seconds) {
 }
 
 void DocumentWindow::RecordArrived(std::uint8_t identifier, unsigned views) {
-    if ((views & (app::kViewTable | app::kViewCharts)) == 0) return;
-    const bool velocity = app::RouteRecord(identifier, document_->CheckMode(), false).velocity;
-    frame_.ShowRecord(feed_.Take(*document_), velocity);
+    if ((views & (app::kViewTable | app::kViewCharts)) != 0) {
+        const bool velocity = app::RouteRecord(identifier, document_->CheckMode(), false).velocity;
+        frame_.ShowRecord(feed_.Take(*document_), velocity);
+    }
+    if ((views & (app::kViewProbe | app::kViewTest)) != 0) ShowCheckRecord(identifier);
+}
+
+void DocumentWindow::ShowCheckRecord(std::uint8_t identifier) {
+    const std::vector<std::uint8_t>& raw = document_->Display().raw;
+    if (raw.size() < 2 || raw[1] != identifier) return;
+    if (identifier == record_id::kBlock) {
+        if (CTestTabbedView* test = frame_.TestView()) test->ShowBlock(BlockSamplesOf(raw));
+        return;
+    }
+    CProbeView* probe = frame_.ProbeView();
+    if (probe == nullptr || identifier != record_id::kProbeCheck) return;
+    const link::CTsComm& link = document_->Link();
+    RangeCheckTrace trace;
+    if (RangeCheckTraceOf(raw, link.Beams(), static_cast<int>(link.Type()), document_->Plan(),
+                          link.Conf(), trace)) {
+        probe->ShowRangeCheck(trace);
+    }
 }
 
 }  // namespace hydrel::ui

@@ -14,6 +14,7 @@
 #include "ui/online_feed.h"
 #include "ui/qt_document_ui.h"
 #include "ui/simulated_instrument.h"
+#include "ui/window_thread_ui.h"
 
 namespace hydrel::ui {
 
@@ -60,6 +61,11 @@ public:
 private:
     void InstallCommands();
     void ShowDocumentTitle();
+    // Long service work off the window thread, the window live meanwhile.
+    void RunFirmwareUpgrade();
+    void RunOffWindow(const std::function<void()>& work);
+    // A raw record of a check to the probe view (range check) or the test view.
+    void ShowCheckRecord(std::uint8_t identifier);
     // The "s"/"r" switch: collection starts by itself at each whole multiple of its minutes.
     void ArmAutoStart(int everyMinutes);
     void OnAutoStartTimer();
@@ -68,6 +74,8 @@ private:
     CMainFrame& frame_;
     SimulatedInstrument simulated_;
     QtDocumentUi ui_;
+    // What the document talks to: ui_, reached from any thread.
+    WindowThreadUi threadUi_;
     app::CDeployDoc* document_ = nullptr;
     WindowMessageRelay relay_;
     std::unique_ptr<app::CDeployDoc> owned_;

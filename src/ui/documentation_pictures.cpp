@@ -15,6 +15,8 @@ namespace hydrel::ui {
 namespace {
 
 constexpr int kSettleMs = 300;  // the window draws itself before its picture
+// How long the pictured deployment records before it is stopped: a few records.
+constexpr int kRecordingMs = 4000;
 
 }  // namespace
 
@@ -34,11 +36,16 @@ void PictureOfCollection(CMainFrame& frame, DocumentWindow& window, int seconds,
     });
 }
 
-bool PictureOfDialog(CMainFrame& frame, const QString& dialog, const QString& path) {
+bool PictureOfDialog(CMainFrame& frame, DocumentWindow& window, const QString& dialog,
+                     const QString& path) {
     const bool deployment = dialog == QLatin1String("deployment");
     if (!deployment && dialog != QLatin1String("retrieval")) return false;
     const QString wanted =
         deployment ? QStringLiteral("CConfirmDlg") : QStringLiteral("CDataRetrievalDlg");
+    // A record every second, so that the recorder holds a file with data when the
+    // retrieval dialog lists its files.
+    window.Document().Plan().Set(plan::kMeasurementInterval, 1);
+    window.Document().Plan().Set(plan::kAverageInterval, 1);
     QTimer::singleShot(kSettleMs, &frame, [&frame, deployment, wanted, path] {
         auto person = std::make_shared<ScriptedAnswers>();
         person->confirmDeployment = !deployment;
@@ -46,11 +53,17 @@ bool PictureOfDialog(CMainFrame& frame, const QString& dialog, const QString& pa
             if (shown.objectName() == wanted) shown.grab().save(path);
         };
         frame.RunCommand(cmd::kStartRecorderDeployment);
-        if (!deployment) {
+        if (deployment) {
+            QApplication::quit();
+            return;
+        }
+        // The deployment records for a few seconds before it is stopped; the window stays
+        // live meanwhile.
+        QTimer::singleShot(kRecordingMs, &frame, [&frame, person] {
             frame.RunCommand(cmd::kStopRecorderDeployment);
             frame.RunCommand(cmd::kDataRetrieval);
-        }
-        QApplication::quit();
+            QApplication::quit();
+        });
     });
     return true;
 }

@@ -17,7 +17,9 @@ void PictureOfCollection(CMainFrame& frame, DocumentWindow& window, int seconds,
 
 // Runs the workflow that shows `dialog` ("deployment": the deployment confirmation, which is
 // then cancelled; "retrieval": the retrieval dialog after a deployment was started and
-// stopped), takes its picture and ends the program. False for an unknown name.
-bool PictureOfDialog(CMainFrame& frame, const QString& dialog, const QString& path);
+// recorded a few seconds and was stopped, so that it lists a file), takes its picture and ends
+// the program. False for an unknown name.
+bool PictureOfDialog(CMainFrame& frame, DocumentWindow& window, const QString& dialog,
+                     const QString& path);
 
 }  // namespace hydrel::ui

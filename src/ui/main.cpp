@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
     } else if (parser.isSet(screenshot)) {
         const QString path = parser.value(screenshot);
         if (parser.isSet(dialogShot)) {
-            if (!PictureOfDialog(frame, parser.value(dialogShot), path)) {
+            if (!PictureOfDialog(frame, window, parser.value(dialogShot), path)) {
                 qCritical("hydrel: --screenshot-dialog takes deployment or retrieval");
                 return 2;
             }

@@ -270,6 +270,7 @@ void CMainFrame::SetCommandStateSource(const CommandStateSource* commands) {
 }
 
 CommandState CMainFrame::StateOf(int commandId) const {
+    if (held_) return {false, false};
     // The window's own view commands carry the window's state.
     switch (commandId) {
         case cmd::kViewToolbar:
@@ -293,6 +294,11 @@ void CMainFrame::UpdateCommandStates() {
         if (state.checked && !action->isCheckable()) action->setCheckable(true);
         if (action->isCheckable()) action->setChecked(state.checked);
     }
+}
+
+void CMainFrame::HoldCommands(bool held) {
+    held_ = held;
+    UpdateCommandStates();
 }
 
 void CMainFrame::RunCommand(int commandId) {
@@ -565,6 +571,10 @@ void CMainFrame::RestorePlacement() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (held_) {
+        event->ignore();
+        return;
+    }
     emit aboutToClose();
     settings_ = CurrentSettings();
     emit settingsChanged();

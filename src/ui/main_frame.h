@@ -52,6 +52,10 @@ public:
     void RunCommand(int commandId);
     void SetCommandStateSource(const CommandStateSource* commands);
     void UpdateCommandStates();
+    // While the document works off the window thread no command may start and the window
+    // may not close: the document does one thing at a time.
+    void HoldCommands(bool held);
+    bool CommandsHeld() const { return held_; }
     QMenuBar* Menus() const;
     QToolBar* ToolBar() const { return toolBar_; }
 
@@ -120,6 +124,7 @@ private:
     int lowerKind_ = kLowerPaneCharts;
     OnlineSnapshot configuration_;
     int busy_ = 0;
+    bool held_ = false;
     bool toolBarShown_ = true;
     bool statusBarShown_ = true;
     QTimer* idleUpdate_;

@@ -2,6 +2,7 @@
 
 #include "app/deploy_doc.h"
 #include "link/online_stream.h"
+#include "link/record_decoder_setup.h"
 
 namespace hydrel::ui {
 
@@ -14,25 +15,8 @@ const OnlineSnapshot& OnlineFeed::Configure(app::CDeployDoc& document) {
 }
 
 void OnlineFeed::TakeDecoderSetup(app::CDeployDoc& document) {
-    link::COnlineStream& online = document.Link().Online();
-    {
-        const CCurrentData& link = online.Current();
-        auto lock = link.Guard();
-        current_.InstrumentType = link.InstrumentType;
-        current_.Beams = link.Beams;
-        current_.Cells = link.Cells;
-        current_.VelocityScale = link.VelocityScale;
-        current_.AnalogIn1Mode = link.AnalogIn1Mode;
-        current_.AnalogIn2Mode = link.AnalogIn2Mode;
-    }
-    const CSensorData& link = online.Sensor();
-    auto lock = link.Guard();
-    sensor_.InstrumentType = link.InstrumentType;
-    sensor_.AnalogIn1Mode = link.AnalogIn1Mode;
-    sensor_.AnalogIn2Mode = link.AnalogIn2Mode;
-    sensor_.SoundSpeedMode = link.SoundSpeedMode;
-    sensor_.FixedSoundSpeed = link.FixedSoundSpeed;
-    sensor_.Salinity = link.Salinity;
+    // Set up as the link set its own decoders up when the stream started.
+    link::SetUpRecordDecoders(document.Link(), current_, sensor_);
     decodersSetUp_ = true;
 }
 

@@ -9,7 +9,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
+#include <algorithm>
 
+#include "ui/progress_dlg.h"
 #include "ui/workflow_dlgs.h"
 
 namespace hydrel::ui {
@@ -36,6 +38,14 @@ ScriptedAnswers::ScriptedAnswers() {
 }
 
 void ScriptedAnswers::AnswerOpenWindow() {
+    // A progress window that waits for its OK at the end of the work.
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* progress = qobject_cast<CProgressDlg*>(top);
+        if (progress != nullptr && progress->isVisible() &&
+            progress->CancelButton()->text() == QLatin1String("OK")) {
+            progress->CancelButton()->click();
+        }
+    }
     QWidget* window = QApplication::activeModalWidget();
     // A window is answered once (the next one may be built at the same address).
     if (window == nullptr || window->property("answered").toBool()) return;
@@ -61,6 +71,17 @@ void ScriptedAnswers::AnswerMessage(QMessageBox& box) {
     messages.push_back(box.text());
     // The plan is not saved to a file; every other question is answered Yes.
     const bool save = box.text().contains(QStringLiteral("save the deployment"));
+    const bool decline = std::any_of(declined.begin(), declined.end(), [&box](const QString& part) {
+        return box.text().contains(part);
+    });
+    if (decline) {
+        QAbstractButton* no = box.button(QMessageBox::No);
+        if (no == nullptr) no = box.button(QMessageBox::Cancel);
+        if (no != nullptr) {
+            no->click();
+            return;
+        }
+    }
     QAbstractButton* button = box.button(save ? QMessageBox::No : QMessageBox::Yes);
     if (button == nullptr) button = box.button(QMessageBox::Ok);
     if (button == nullptr) button = box.buttons().value(0);

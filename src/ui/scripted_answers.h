@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <functional>
 #include <vector>
@@ -31,6 +32,8 @@ public:
     QString recordingName;
     // The retrieval dialog: the first file retrieved, then "Done".
     bool retrieveFirstFile = false;
+    // Message boxes whose text contains one of these are answered Cancel (or No).
+    QStringList declined;
     // The deployment confirmation is accepted (else cancelled).
     bool confirmDeployment = true;
     // Sees each dialog before it is answered (a picture is taken here).

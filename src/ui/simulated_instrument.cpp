@@ -101,4 +101,8 @@ std::unique_ptr<platform::ByteStream> SimulatedInstrument::TakePort() {
 
 void SimulatedInstrument::DropLine() { dropped_->store(true); }
 
+std::vector<std::string> SimulatedInstrument::ReceivedCommands() const {
+    return instrument_ ? instrument_->Log().Commands() : std::vector<std::string>{};
+}
+
 }  // namespace hydrel::ui

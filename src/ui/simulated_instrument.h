@@ -5,7 +5,9 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/byte_stream.h"
 
@@ -33,6 +35,8 @@ public:
     // The line goes dead as a pulled cable or an unplugged adapter does: every handle fails
     // from now on (for trying the program's handling of a lost port).
     void DropLine();
+    // The commands the instrument received, oldest first (none before the port was opened).
+    std::vector<std::string> ReceivedCommands() const;
 
 private:
     std::unique_ptr<sim::InProcessInstrument> instrument_;

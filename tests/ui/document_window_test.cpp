@@ -21,18 +21,25 @@
 #include <QTimer>
 #include <array>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <thread>
 
 #include "config/deployment_plan.h"
+#include "config/ts_conf.h"
+#include "data/crc16.h"
 #include "data/current_data.h"
+#include "data/record_raw.h"
+#include "sim/in_process_instrument.h"
 #include "ui/command_ids.h"
 #include "ui/data_sweep_view.h"
 #include "ui/graph_tabbed_view.h"
 #include "ui/hydrel_view.h"
 #include "ui/main_frame.h"
+#include "ui/probe_view.h"
 #include "ui/qt_settings_store.h"
 #include "ui/scripted_answers.h"
+#include "ui/test_tabbed_view.h"
 #include "ui/workflow_dlgs.h"
 
 namespace hydrel::ui {
@@ -82,6 +89,13 @@ protected:
         });
     }
     std::filesystem::path Folder() const { return folder_.path().toStdString(); }
+    // The link's pauses between commands cut short: the simulated instrument answers at once.
+    void ShortenWaits() {
+        Doc().Link().SetSleeper([](std::uint32_t ms) {
+            std::this_thread::sleep_for(
+                std::chrono::milliseconds(std::min<std::uint32_t>(ms, 120)));
+        });
+    }
 
     QTemporaryDir folder_;
     QtSettingsStore settingsFile_{folder_.filePath(QStringLiteral("frame.ini"))};
@@ -327,6 +341,173 @@ TEST(WorkflowDialogs, OleDatesRoundTripThroughThePickers) {
     EXPECT_EQ(time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
               QStringLiteral("2024-05-07 09:11:40"));
     EXPECT_NEAR(OleFromDateTime(time), ole, 1e-6);
+}
+
+}  // namespace
+}  // namespace hydrel::ui
+
+namespace hydrel::ui {
+namespace {
+
+// --- The check views, fed from the document's records -----------------------------------------
+
+TEST_F(DocumentWindowTest, RangeCheckRecordsReachTheProbeView) {
+    ScriptedPerson person;
+    ShortenWaits();
+    frame_.RunCommand(cmd::kStartRangeCheck);
+    ASSERT_TRUE(Doc().CheckMode())
+        << (person.messages.empty() ? "" : person.messages.back().toStdString());
+    CProbeView* probe = frame_.ProbeView();
+    ASSERT_NE(probe, nullptr);
+    ASSERT_TRUE(WaitFor([probe] { return probe->GetChart().DrawnPoints(0) > 0; }));
+    // Sample k of beam 1 is drawn at the amplitude byte the record carries for it.
+    const std::vector<std::uint8_t>& raw = Doc().Display().raw;
+    ProbeCheckLayout layout;
+    ASSERT_TRUE(ReadProbeCheckLayout(raw.data(), raw.size(), Doc().Link().Beams(),
+                                     static_cast<int>(Doc().Link().Type()), layout));
+    EXPECT_DOUBLE_EQ(probe->GetChart().Y(0, 0), raw[layout.amplitudeOffset]);
+    frame_.RunCommand(cmd::kStopDataCollection);
+    EXPECT_FALSE(Doc().Online());
+    EXPECT_NE(frame_.GraphView(), nullptr);
+}
+
+// A block record of the instrument test: 1024 samples of sine, cosine and amplitude.
+std::vector<std::uint8_t> BlockRecord() {
+    std::vector<std::uint8_t> record(4 + kBlockSamples * 6);
+    record[0] = 0xA5;
+    record[1] = 0x03;
+    record[2] = static_cast<std::uint8_t>(record.size() / 2);
+    record[3] = static_cast<std::uint8_t>(record.size() / 2 >> 8);
+    for (int i = 0; i < kBlockSamples; ++i) {
+        const std::size_t at = 4 + static_cast<std::size_t>(i) * 6;
+        const auto sine = static_cast<std::uint16_t>(i * 30 - 15000);
+        const auto cosine = static_cast<std::uint16_t>(15000 - i * 20);
+        record[at] = static_cast<std::uint8_t>(sine);
+        record[at + 1] = static_cast<std::uint8_t>(sine >> 8);
+        record[at + 2] = static_cast<std::uint8_t>(cosine);
+        record[at + 3] = static_cast<std::uint8_t>(cosine >> 8);
+        record[at + 4] = static_cast<std::uint8_t>(i % 256);
+    }
+    return record;
+}
+
+TEST_F(DocumentWindowTest, BlockRecordsReachTheTestView) {
+    ScriptedPerson person;
+    ShortenWaits();
+    frame_.RunCommand(cmd::kStartTest);
+    ASSERT_TRUE(Doc().CheckMode());
+    CTestTabbedView* test = frame_.TestView();
+    ASSERT_NE(test, nullptr);
+    // The simulated instrument sends no block records: one arrives as the stream delivers it.
+    const std::vector<std::uint8_t> record = BlockRecord();
+    ASSERT_TRUE(Doc().Link().Online().TakeRecord(record.data(), record.size(),
+                                                 std::chrono::system_clock::now()) ||
+                !Doc().Link().Online().RawRecord(0x03).empty());
+    Doc().ProcessRecord(0x03);
+    Chart& amplitude = test->Amplitude().GetChart();
+    EXPECT_EQ(amplitude.DrawnPoints(2), kBlockSamples);
+    EXPECT_DOUBLE_EQ(amplitude.Y(0, 1), 30 - 15000);  // sine of sample 1
+    EXPECT_DOUBLE_EQ(amplitude.Y(2, 5), 5);           // amplitude of sample 5
+    EXPECT_EQ(test->SineCosine().GetChart().DrawnPoints(0), kBlockSamples);
+    frame_.RunCommand(cmd::kStopDataCollection);
+    EXPECT_FALSE(Doc().Online());
+}
+
+// --- The program's end ------------------------------------------------------------------------
+
+// The main loop may end while a collection runs and the window was never closed (a picture
+// run ends so); the program must still end.
+TEST_F(DocumentWindowTest, EndingTheEventLoopDuringACollectionLetsTheProgramEnd) {
+    ScriptedPerson person;
+    PlanOneSecondRecords();
+    frame_.RunCommand(cmd::kStartDataCollection);
+    ASSERT_TRUE(Doc().Online());
+    ASSERT_TRUE(WaitForRecords(1));
+    QTimer::singleShot(0, [] { QApplication::quit(); });
+    QApplication::exec();
+    window_.reset();
+    SUCCEED();
+}
+
+// --- Sensor Head... ---------------------------------------------------------------------------
+
+// The simulated instrument's own head record, as a head configuration file.
+std::string WriteHeadFile(const std::filesystem::path& folder) {
+    sim::InProcessInstrument reference;
+    const CTsConf held = reference.With([](sim::Instrument& i) { return i.Config(); });
+    const std::filesystem::path file = folder / "head.bin";
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(held.Head().data()),
+               static_cast<std::streamsize>(held.Head().size()));
+    return file.string();
+}
+
+bool HeadWritten(const std::vector<std::string>& commands) {
+    return std::any_of(commands.begin(), commands.end(),
+                       [](const std::string& c) { return c.rfind("HC", 0) == 0; });
+}
+
+TEST_F(DocumentWindowTest, SensorHeadLoadsTheFileOnceTheEraseWarningIsConfirmed) {
+    ScriptedPerson person;
+    ShortenWaits();
+    person.fileChoice = QString::fromStdString(WriteHeadFile(Folder()));
+    frame_.RunCommand(cmd::kSensorHead);
+    ASSERT_GE(person.messages.size(), 2u);
+    EXPECT_TRUE(person.messages[0].contains(
+        QStringLiteral("will be erased when loading new head configuration.")));
+    EXPECT_EQ(person.messages.back(), QStringLiteral("Head configuration succeeded!"));
+    EXPECT_TRUE(HeadWritten(window_->Simulated().ReceivedCommands()));
+    EXPECT_FALSE(Doc().Link().PortOpen());
+    EXPECT_FALSE(frame_.CommandsHeld());
+}
+
+TEST_F(DocumentWindowTest, SensorHeadDeclinedAtTheEraseWarningSendsNothing) {
+    ScriptedPerson person;
+    person.fileChoice = QString::fromStdString(WriteHeadFile(Folder()));
+    person.declined << QStringLiteral("will be erased");
+    frame_.RunCommand(cmd::kSensorHead);
+    ASSERT_EQ(person.messages.size(), 1u);
+    EXPECT_TRUE(window_->Simulated().ReceivedCommands().empty());
+    EXPECT_EQ(Pane(2), QStringLiteral("Disconnected"));
+}
+
+// --- Firmware Upgrade... ------------------------------------------------------------------------
+
+TEST_F(DocumentWindowTest, FirmwareUpgradeRunsWhileTheWindowGoesOn) {
+    ScriptedPerson person;
+    ShortenWaits();
+    // The transfer at the line's own rate: no rate switch, whose searches cost seconds.
+    Doc().Settings().highBaudRate = Doc().Settings().baudRate;
+    std::vector<std::uint8_t> image(2 * 4096 + 300);
+    for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 7);
+    const std::uint16_t crc = Crc16Xmodem(image.data(), image.size());
+    image.push_back(static_cast<std::uint8_t>(crc));
+    image.push_back(static_cast<std::uint8_t>(crc >> 8));
+    const std::filesystem::path file = Folder() / "HYDREL_337.bin";
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()),
+               static_cast<std::streamsize>(image.size()));
+    person.fileChoice = QString::fromStdString(file.string());
+    // The window's own timers go on while the instrument is upgraded.
+    int ticksDuringTheUpgrade = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (frame_.CommandsHeld()) ++ticksDuringTheUpgrade;
+    });
+    tick.start(10);
+    frame_.RunCommand(cmd::kFirmwareUpgrade);
+    ASSERT_FALSE(person.messages.empty());
+    EXPECT_TRUE(person.messages[0].contains(QStringLiteral("when upgrading firmware.")));
+    EXPECT_EQ(person.messages.size(), 1u) << person.messages.back().toStdString();
+    const std::vector<std::string> commands = window_->Simulated().ReceivedCommands();
+    for (const char* command : {"BL", "UG", "BU"}) {
+        EXPECT_TRUE(std::any_of(commands.begin(), commands.end(), [command](const std::string& c) {
+            return c.rfind(command, 0) == 0;
+        })) << command;
+    }
+    EXPECT_GT(ticksDuringTheUpgrade, 5);
+    EXPECT_FALSE(frame_.CommandsHeld());
+    EXPECT_FALSE(Doc().Link().PortOpen());
 }
 
 }  // namespace
