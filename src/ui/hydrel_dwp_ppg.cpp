@@ -124,9 +124,9 @@ void CHydrelDWPpg::BuildControls(bool hardwareBox, bool fourHzBox) {
     input2_->setObjectName(QStringLiteral("input2"));
     input2_->addItems(
         {QStringLiteral("NONE"), QStringLiteral("ANALOG"), QStringLiteral("SERIAL CT")});
-    in->addWidget(new QLabel(QStringLiteral("Input &1:")), 0, 0);
+    in->addWidget(BuddyLabel("Input &1:", input1_), 0, 0);
     in->addWidget(input1_, 0, 1);
-    in->addWidget(new QLabel(QStringLiteral("Input &2:")), 1, 0);
+    in->addWidget(BuddyLabel("Input &2:", input2_), 1, 0);
     in->addWidget(input2_, 1, 1);
     outputPower_ = AddBox("&Output power", "outputPower");
     in->addWidget(outputPower_, 2, 0, 1, 2);

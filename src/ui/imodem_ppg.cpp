@@ -30,12 +30,12 @@ CIModemPpg::CIModemPpg(CConfig& plan, PlanningAsk ask, QWidget* parent)
     deviceId_ = new QSpinBox;
     deviceId_->setObjectName(QStringLiteral("immDeviceId"));
     deviceId_->setRange(0, kDeviceIdHighest);
-    m->addWidget(new QLabel(QStringLiteral("&Device ID:")), 1, 0);
+    m->addWidget(BuddyLabel("&Device ID:", deviceId_), 1, 0);
     m->addWidget(deviceId_, 1, 1);
     power_ = new QComboBox;
     power_->setObjectName(QStringLiteral("immPower"));
     power_->addItems({QStringLiteral("HIGH"), QStringLiteral("LOW")});
-    m->addWidget(new QLabel(QStringLiteral("Transmit &power level:")), 2, 0);
+    m->addWidget(BuddyLabel("Transmit &power level:", power_), 2, 0);
     m->addWidget(power_, 2, 1);
     format_ = new QComboBox;
     format_->setObjectName(QStringLiteral("immFormat"));

@@ -22,6 +22,12 @@ QLineEdit* ReadOnlyField(QGridLayout& grid, int row, const char* label, const ch
 
 }  // namespace
 
+QLabel* BuddyLabel(const char* text, QWidget* buddy) {
+    auto* label = new QLabel(QString::fromUtf8(text));
+    label->setBuddy(buddy);
+    return label;
+}
+
 QString FieldNumber(double value) { return QString::fromStdString(FormatGeneral(value)); }
 
 int PlanResultFields::Build(QGridLayout& grid, int row, bool withTiming) {
@@ -91,7 +97,8 @@ QLineEdit* CPlanningPage::AddField(QGridLayout& grid, int row, const char* label
                                    int column) {
     auto* field = new QLineEdit;
     field->setObjectName(QLatin1String(name));
-    grid.addWidget(new QLabel(QString::fromUtf8(label)), row, column);
+    // The label's underlined letter moves the focus into its field.
+    grid.addWidget(BuddyLabel(label, field), row, column);
     grid.addWidget(field, row, column + 1);
     connect(field, &QLineEdit::editingFinished, this, [this] { TakeAndRefresh(); });
     connect(field, &QLineEdit::textEdited, this, [this] { emit modified(); });

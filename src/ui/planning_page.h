@@ -11,8 +11,9 @@
 #include "config/deployment_plan.h"
 #include "link/user_interface.h"
 
-class QLineEdit;
 class QGridLayout;
+class QLabel;
+class QLineEdit;
 
 namespace hydrel::ui {
 
@@ -89,6 +90,9 @@ private:
     bool cancelling_ = false;
     bool busy_ = false;  // a message box is up: the focus it takes changes nothing
 };
+
+// A label whose underlined letter moves the focus to `buddy`.
+QLabel* BuddyLabel(const char* text, QWidget* buddy);
 
 // A number as the dialog framework shows it: "." as decimal point, no trailing zeros.
 QString FieldNumber(double value);

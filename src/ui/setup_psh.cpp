@@ -105,10 +105,13 @@ void CSetupPsh::PressApply() {
     if (CurrentPage()->Leave(true)) apply_->setEnabled(false);
 }
 
-void CSetupPsh::PressCancel() {
+void CSetupPsh::PressCancel() { reject(); }
+
+void CSetupPsh::reject() {
+    // Fields that lose the focus while the sheet closes are not read any more.
     for (int i = 0; i < PageCount(); ++i) Page(i)->SetCancelling();
     end_ = app::PlanningSheetEnd::kCancel;
-    reject();
+    QDialog::reject();
 }
 
 void CSetupPsh::EndWith(app::PlanningSheetEnd end) {

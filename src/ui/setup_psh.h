@@ -35,6 +35,8 @@ public:
     void PressCancel();
     // OK: the leave check, then the sheet ends (as a person's OK or a script's accept).
     void accept() override;
+    // Cancel, Escape or the window's close button: nothing is taken.
+    void reject() override;
     QPushButton* ApplyButton() const { return apply_; }
 
 private:
