@@ -77,6 +77,7 @@ void CCmdLineInfo::ParseSwitch(std::string_view text) {
         tmOption = true;
         if (LeadingNumber(std::string_view(s).substr(2), n)) amValue = n < 2 ? 1 : n;
     } else if (StartsWith(s, "h")) {
+        hOption = true;
         planningOptionH = std::string(text.substr(1));
     } else if (StartsWith(s, "l")) {
         listenOnly = true;

@@ -33,6 +33,7 @@ public:
     bool tmOption = false;            // "tm[n]"
     int amValue = 30;                 // shared by "am" and "tm"
     std::string planningOptionA;      // "a..."
+    bool hOption = false;             // "h...": the planning page's "4 Hz" box
     std::string planningOptionH;      // "h..."
     bool listenOnly = false;          // "l..."
     unsigned pcfRecords = 0;          // "c[phu]": records of the ".pcf" file, 0 none

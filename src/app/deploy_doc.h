@@ -204,8 +204,15 @@ public:
     bool OnStartRecorderDeployment();
     StopOutcome OnStopRecorderDeployment();
     void OnEraseRecorder();
-    // Planning > Load From Instrument: the plan from the instrument's configuration (the
-    // planning sheet opens afterwards in either case).
+    // --- Planning (doc_planning.cpp) ---------------------------------------------------------
+    // Planning > Use Existing: the planning sheet on a copy of the plan; the copy is taken over
+    // when the sheet ends with OK or "Update", and "Update" also writes it to the instrument.
+    void OnPlanningUseExisting();
+    // Planning > Load From File...: a ".dep" file read as a document open reads it (with its
+    // messages), then the planning sheet; nothing happens when the file dialog is cancelled.
+    void OnPlanningLoadFromFile();
+    // Planning > Load From Instrument: the plan from the instrument's configuration, then the
+    // planning sheet in either case.
     void OnLoadFromInstrument();
     // Where the deployment log goes instead of its usual place (empty: the usual place).
     void SetDeploymentLogOverride(std::filesystem::path path) { logOverride_ = std::move(path); }
@@ -305,7 +312,13 @@ private:
 
     void ApplyLinkSettings();
     void AlignPlanWithInstrument();
-    bool ReadDepFile(const std::filesystem::path& path);
+    // Reads a ".dep" file into the plan with the messages of the reading: none when it cannot
+    // be opened (path + "\rFile not found." shown), else whether its plan was taken over.
+    std::optional<bool> ReadDepFile(const std::filesystem::path& path);
+    // The planning sheet on a copy of the plan, and what its end asks for (doc_planning.cpp).
+    void RunPlanningSheet();
+    void TakeOverPlan(const CConfig& edited);
+    void WritePlanToInstrument();
     // The start sequence's steps (doc_deployment.cpp).
     bool AskDeploymentDetails(bool& startNow);
     bool OfferPlanSave();

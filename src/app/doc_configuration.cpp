@@ -128,14 +128,4 @@ void CDeployDoc::LoadPlanningFromInstrument(bool checkVersion) {
     plan_.ImportFromInstrument(copy, switches_.noVersionCheck ? 1 : 0);
 }
 
-void CDeployDoc::OnLoadFromInstrument() {
-    if (!EnsureCommandMode(true, false)) {
-        ui_.MessageBox("Using existing configuration.", link::MessageButtons::kOk);
-        return;
-    }
-    link::WaitCursor cursor(ui_);
-    Disconnect();
-    LoadPlanningFromInstrument(true);
-}
-
 }  // namespace hydrel::app

@@ -20,19 +20,24 @@ void CDeployDoc::OnNewDocument() {
 
 bool CDeployDoc::OnOpenDocument(const std::filesystem::path& path) {
     if (online_) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        ui_.MessageBox(path.string() + "\rFile not found.", link::MessageButtons::kOk);
-        return false;
-    }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
-    const bool taken = ReadDeploymentImage(bytes, path.filename().string());
+    const std::optional<bool> taken = ReadDepFile(path);
+    if (!taken) return false;
     path_ = path;
     modified_ = false;
     ui_.SetStatusPane(kPaneConnection, "Disconnected");
     ShowPortStatus(settings_.baudRate);
-    return taken;
+    return *taken;
+}
+
+std::optional<bool> CDeployDoc::ReadDepFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        ui_.MessageBox(path.string() + "\rFile not found.", link::MessageButtons::kOk);
+        return std::nullopt;
+    }
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    return ReadDeploymentImage(bytes, path.filename().string());
 }
 
 bool CDeployDoc::OnFileOpen() {

@@ -11,6 +11,7 @@
 
 #include "app/calibration_dialogs.h"
 #include "app/workflow_dialogs.h"
+#include "config/deployment_plan.h"
 #include "link/user_interface.h"
 
 namespace hydrel::app {
@@ -36,6 +37,17 @@ struct FileDialogRequest {
     bool save = false;   // save dialog with an overwrite prompt, else open (file must exist)
 };
 
+// The planning sheet: the copy of the plan it edits and the pages the program's switches add.
+struct PlanningSheet {
+    CConfig plan;
+    bool hardwarePages = false;  // switch "x": the Hardware page and "Use Hardware Settings"
+    bool fourHzBox = false;      // switch "h": the "4 Hz" box
+};
+
+// How the planning sheet ended: Cancel, OK, or its "Update" button (OK, then the plan is
+// written to the instrument).
+enum class PlanningSheetEnd { kCancel, kOk, kUpdate };
+
 class DocumentUserInterface : public link::UserInterface {
 public:
     // Text and colours of a status pane in one write.
@@ -58,6 +70,11 @@ public:
     virtual bool EditStartWithRecorder(StartWithRecorderDialog& dialog) = 0;
     virtual bool EditSerialPort(SerialPortDialog& dialog) = 0;
     virtual bool EditSerialCtSensor(SerialCtSensorDialog& dialog) = 0;
+
+    // Lets the person edit the plan in the planning sheet. Without a sheet nothing changes.
+    virtual PlanningSheetEnd EditPlanning(PlanningSheet& /*sheet*/) {
+        return PlanningSheetEnd::kCancel;
+    }
 
     // Shows the window of a field calibration until the person closes it ("&Done").
     virtual void RunCalibration(CalibrationDialog& /*dialog*/) {}

@@ -13,6 +13,7 @@
 #include "config/plan_budget_warnings.h"
 #include "config/plan_fields.h"
 #include "config/plan_number_format.h"
+#include "config/plan_pages.h"
 
 namespace hydrel::cli {
 namespace {
@@ -130,10 +131,12 @@ void PrintTiming(std::ostream& out, const CConfig& plan) {
 
 void PrintBudget(std::ostream& out, const CConfig& plan) {
     out << "\nBudget\n";
-    Row(out, "Battery utilization (% of capacity):", FormatFixed(plan.Get(kBatteryUtilization), 0));
-    Row(out, "Memory required (MB):", FormatFixed(plan.Get(kMemoryRequired), 1));
-    Row(out, "Vertical vel. prec. (cm/s):", FormatFixed(plan.Get(kVerticalPrecision), 1));
-    Row(out, "Horizont. vel. prec. (cm/s):", FormatFixed(plan.Get(kHorizontalPrecision), 1));
+    // The same texts as the planning pages' result fields.
+    const PlanResultTexts results = ResultTexts(plan);
+    Row(out, "Battery utilization (% of capacity):", results.batteryUtilization);
+    Row(out, "Memory required (MB):", results.memoryRequired);
+    Row(out, "Vertical vel. prec. (cm/s):", results.verticalPrecision);
+    Row(out, "Horizont. vel. prec. (cm/s):", results.horizontalPrecision);
     Row(out, "Energy (Wh):", FormatFixed(plan.Get(kEnergy), 4));
     Row(out, "Ping power (W):", FormatGeneral(plan.Get(kPingPower)));
 }

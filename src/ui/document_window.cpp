@@ -9,6 +9,7 @@
 #include "data/record_ids.h"
 #include "link/online_stream.h"
 #include "platform/transport_factory.h"
+#include "ui/analog_scaling_dlg.h"
 #include "ui/check_feed.h"
 #include "ui/command_ids.h"
 #include "ui/conversion_dlg.h"
@@ -59,7 +60,9 @@ DocumentWindow::DocumentWindow(CMainFrame& frame, Options options)
     QObject::connect(&frame_, &CMainFrame::settingsChanged, &frame_, [this] {
         // The window's own choices live in the document's settings.
         document_->Settings().colorScheme = static_cast<int>(frame_.Scheme());
+        document_->Settings().tabFont = frame_.TableFontText().toStdString();
     });
+    frame_.ApplyTableFont(QString::fromStdString(document_->Settings().tabFont));
     document_->ShowPortStatus(document_->Settings().baudRate);
     // The acquisition thread only notes a lost line; the window thread asks the document.
     lineWatch_ = new QTimer(&frame_);
@@ -126,11 +129,19 @@ void DocumentWindow::InstallCommands() {
     on(cmd::kDiskRecording, [&doc] { doc.OnDiskRecordingOptions(); });
     on(cmd::kStartDiskRecording, [&doc] { doc.StartDiskRecording(); });
     on(cmd::kStopDiskRecording, [&doc] { doc.StopDiskRecording(); });
+    on(cmd::kPlanningUseExisting, [&doc] { doc.OnPlanningUseExisting(); });
+    on(cmd::kPlanningLoadFromFile, [&doc] { doc.OnPlanningLoadFromFile(); });
     on(cmd::kPlanningLoadFromInstrument, [&doc] { doc.OnLoadFromInstrument(); });
     on(cmd::kFileNew, [&doc] { doc.OnNewDocument(); });
     on(cmd::kDataConversion, [this] {
         CDataConversionDlg dialog(ConversionEnvironmentOf(*document_), &frame_);
         dialog.exec();
+    });
+    on(cmd::kAnalogInputs, [this] {
+        CAnalogScalingDlg dialog(document_->Settings().analogScaling, &frame_);
+        if (dialog.exec() != QDialog::Accepted) return;
+        document_->Settings().analogScaling = dialog.Values();
+        document_->UpdateAllViews(app::ViewHint::kAll);
     });
     on(cmd::kTerminal, [this] {
         CTermDlg dialog(*document_, &frame_);

@@ -55,6 +55,14 @@ FrameSettings LoadFrameSettings(QSettings& settings) {
     // Break style 0 is the hardware break.
     c.serial.hardBreak = ReadInt(settings, "Break", 1, 0, 1) == 0;
     c.serial.rts = ReadInt(settings, "RtsControl", 0, 0, 1) != 0;
+    MakerAddresses& a = v.addresses;
+    const auto address = [&settings](const char* key, const QString& fallback, bool mail) {
+        return CheckedAddress(settings.value(QLatin1String(key), fallback).toString(), fallback,
+                              mail);
+    };
+    a.web = address("WebAddress", a.web, false);
+    a.support = address("SupportAddress", a.support, false);
+    a.supportMail = address("SupportMail", a.supportMail, true);
     settings.endGroup();
     return v;
 }
@@ -80,6 +88,9 @@ void SaveFrameSettings(const FrameSettings& v, QSettings& settings) {
     put("BaudSearch", c.serial.baudSearch ? 1 : 0);
     put("Break", c.serial.hardBreak ? 0 : 1);
     put("RtsControl", c.serial.rts ? 1 : 0);
+    settings.setValue(QStringLiteral("WebAddress"), v.addresses.web);
+    settings.setValue(QStringLiteral("SupportAddress"), v.addresses.support);
+    settings.setValue(QStringLiteral("SupportMail"), v.addresses.supportMail);
     settings.endGroup();
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "ui/comm_dlg.h"
+#include "ui/help_files.h"
 #include "ui/palette.h"
 
 class QSettings;
@@ -18,6 +19,7 @@ struct FrameSettings {
     unsigned timeSpan = 30;  // s
     QString windowPos;       // the twelve numbers, parsed by ParseWindowPlacement
     CommDialogValues comm;
+    MakerAddresses addresses;  // WebAddress, SupportAddress, SupportMail
 };
 
 // The settings store of the program; `organisation` and `application` are changed by tests.

@@ -23,6 +23,7 @@ public:
     void SetColorScheme(ColorScheme scheme);
     // The table font; an empty font description gives the system's fixed font at 10 points.
     void SetTableFont(const QFont& font);
+    const QFont& TableFont() const { return font_; }
     void SetXSwitch(bool on);
 
     const std::vector<TabularBox>& Boxes() const { return boxes_; }

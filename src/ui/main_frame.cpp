@@ -39,9 +39,6 @@ namespace {
 constexpr std::array<int, 4> kPaneWidths = {0, 300, 300, 320};
 constexpr int kPaneTextMargin = 3;  // a pane is as wide as its text plus this
 constexpr int kIdleUpdateMs = 250;  // toolbar buttons follow the command states this often
-constexpr char kSupportAddress[] = "https://www.brenvik.com/support";
-constexpr char kWebAddress[] = "https://www.brenvik.com";
-constexpr char kSupportMail[] = "mailto:support@brenvik.com";
 
 // Toolbar buttons in order; 0 is a separator.
 constexpr int kToolBar[] = {cmd::kFileNew,
@@ -350,10 +347,10 @@ void CMainFrame::RunWindowCommand(int commandId) {
                                "File not found!\rContact Brenvik for updated release notes.");
             break;
         case cmd::kSupportAndManuals:
-            QDesktopServices::openUrl(QUrl(QLatin1String(kSupportAddress)));
+            QDesktopServices::openUrl(QUrl(settings_.addresses.support));
             break;
         case cmd::kWebPage:
-            QDesktopServices::openUrl(QUrl(QLatin1String(kWebAddress)));
+            QDesktopServices::openUrl(QUrl(settings_.addresses.web));
             break;
         default:
             ShowNotAvailable(commandId);
@@ -372,8 +369,16 @@ void CMainFrame::ShowNotAvailable(int commandId) {
 
 void CMainFrame::ChangeFont() {
     bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, upper_->font(), this);
+    const QFont font = QFontDialog::getFont(&ok, upper_->TableFont(), this);
     if (!ok) return;
+    ApplyTableFont(font.toString());
+    emit settingsChanged();
+}
+
+void CMainFrame::ApplyTableFont(const QString& description) {
+    QFont font;
+    if (description.isEmpty() || !font.fromString(description)) font = DefaultTableFont();
+    tableFont_ = description.isEmpty() ? QString() : font.toString();
     upper_->SetTableFont(font);
     // The visible chart takes the same font.
     if (CGraphTabbedView* graphs = GraphView()) {
@@ -402,29 +407,21 @@ void CMainFrame::About() {
     box.setText(
         QStringLiteral("<b>%1</b><br>%2<br><br><a href=\"%3\">Brenvik on the web</a>"
                        "<br><a href=\"%4\">Support by e-mail</a>")
-            .arg(product, VersionText(), QLatin1String(kWebAddress), QLatin1String(kSupportMail)));
+            .arg(product, VersionText(), settings_.addresses.web, settings_.addresses.supportMail));
     box.setTextInteractionFlags(Qt::TextBrowserInteraction);
     box.exec();
 }
 
 void CMainFrame::OpenNewestHelpFile(const QString& suffix, const char* missingText) {
-    // The program's documents are installed read-only beside it; only they are opened.
-    const QDir folder(QCoreApplication::applicationDirPath() +
-                      QStringLiteral("/../share/doc/hydrel"));
-    QFileInfo newest;
-    for (const QFileInfo& file : folder.entryInfoList(QDir::Files, QDir::Time)) {
-        if (file.fileName().endsWith(suffix, Qt::CaseInsensitive)) {
-            newest = file;
-            break;
-        }
-    }
-    if (!newest.exists()) {
+    const QString path = NewestHelpFile(InstalledHelpFolder(), suffix);
+    if (path.isEmpty()) {
         QMessageBox::warning(this, QLatin1String(kProductName), Shown(missingText));
         return;
     }
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(newest.absoluteFilePath()))) {
-        QMessageBox::warning(this, QLatin1String(kProductName),
-                             Shown(newest.fileName().toStdString() + "\rUnable to open file."));
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
+        QMessageBox::warning(
+            this, QLatin1String(kProductName),
+            Shown(QFileInfo(path).fileName().toStdString() + "\rUnable to open file."));
     }
 }
 

@@ -83,6 +83,10 @@ public:
 
     void SetColorScheme(ColorScheme scheme);
     ColorScheme Scheme() const { return settings_.colorScheme; }
+    // The table font (TabFont2): a QFont description, empty for the built-in font. The table
+    // and the visible chart take it.
+    void ApplyTableFont(const QString& description);
+    const QString& TableFontText() const { return tableFont_; }
     // The settings with the window placement as it is now.
     FrameSettings CurrentSettings() const;
     // Restores WindowPos (ignored when it does not parse).
@@ -112,6 +116,7 @@ private:
 
     FrameSwitches switches_;
     FrameSettings settings_;
+    QString tableFont_;
     IdleCommandState idle_;
     const CommandStateSource* commands_;
     std::map<int, QAction*> actions_;

@@ -11,7 +11,9 @@
 #include "ui/comm_dlg.h"
 #include "ui/ct_sensor_dlg.h"
 #include "ui/main_frame.h"
+#include "ui/program_message_box.h"
 #include "ui/progress_dlg.h"
+#include "ui/setup_psh.h"
 #include "ui/workflow_dlgs.h"
 
 namespace hydrel::ui {
@@ -46,46 +48,7 @@ QtDocumentUi::QtDocumentUi(CMainFrame& frame) : frame_(frame) {}
 QtDocumentUi::~QtDocumentUi() = default;
 
 link::MessageAnswer QtDocumentUi::MessageBox(std::string_view text, link::MessageButtons buttons) {
-    using link::MessageAnswer;
-    QMessageBox box(&frame_);
-    box.setWindowTitle(
-        QLatin1String(app::kProductName.data(), static_cast<qsizetype>(app::kProductName.size())));
-    box.setText(Shown(text));
-    switch (buttons) {
-        case link::MessageButtons::kOk:
-            box.setIcon(QMessageBox::Information);
-            box.setStandardButtons(QMessageBox::Ok);
-            break;
-        case link::MessageButtons::kOkCancel:
-            box.setIcon(QMessageBox::Question);
-            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-            break;
-        case link::MessageButtons::kYesNo:
-            box.setIcon(QMessageBox::Question);
-            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-            break;
-        case link::MessageButtons::kAbortRetryIgnore:
-            box.setIcon(QMessageBox::Warning);
-            box.setStandardButtons(QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore);
-            break;
-    }
-    switch (box.exec()) {
-        case QMessageBox::Ok:
-            return MessageAnswer::kOk;
-        case QMessageBox::Yes:
-            return MessageAnswer::kYes;
-        case QMessageBox::No:
-            return MessageAnswer::kNo;
-        case QMessageBox::Abort:
-            return MessageAnswer::kAbort;
-        case QMessageBox::Retry:
-            return MessageAnswer::kRetry;
-        case QMessageBox::Ignore:
-            return MessageAnswer::kIgnore;
-        default:
-            // Closing the box is the answer of an absent person.
-            return link::DefaultAnswer(buttons);
-    }
+    return ProgramMessageBox(&frame_, text, buttons);
 }
 
 // --- Progress window -------------------------------------------------------------------------
@@ -233,6 +196,12 @@ bool QtDocumentUi::EditSerialCtSensor(app::SerialCtSensorDialog& dialog) {
     window.exec();
     dialog = window.Values();
     return true;
+}
+
+app::PlanningSheetEnd QtDocumentUi::EditPlanning(app::PlanningSheet& sheet) {
+    CSetupPsh dialog(sheet, {}, &frame_);
+    dialog.exec();
+    return dialog.End();
 }
 
 }  // namespace hydrel::ui

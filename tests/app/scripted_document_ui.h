@@ -78,6 +78,13 @@ public:
     bool EditSerialPort(SerialPortDialog& d) override { return serialPort.Show(d); }
     bool EditSerialCtSensor(SerialCtSensorDialog& d) override { return serialCtSensor.Show(d); }
     void RunCalibration(CalibrationDialog& d) override { calibration.Show(d); }
+    PlanningSheetEnd EditPlanning(PlanningSheet& sheet) override {
+        planningSheets.push_back(sheet);
+        return planning ? planning(sheet) : PlanningSheetEnd::kCancel;
+    }
+    // Plays the planning sheet (edits the copy, says how it ended); none cancels it.
+    std::function<PlanningSheetEnd(PlanningSheet&)> planning;
+    std::vector<PlanningSheet> planningSheets;  // as each sheet was opened
 
     DialogScript<DeploymentDialog> deployment;
     DialogScript<ConfirmDialog> confirm;

@@ -68,6 +68,9 @@ head -1 "$doc/copyright" | grep -q '^Format: .*copyright-format/1.0/' ||
 grep -q '^License: ' "$doc/copyright" || fail "the copyright file names no licence"
 zcat "$doc/changelog.gz" | head -1 | grep -q "^hydrel ($version) " ||
     fail "changelog.gz does not start with version $version"
+# Help > Release Notes finds the newest "*ReadMe.txt" beside the installed program.
+grep -q "^Hydrel $version - release notes" "$doc/HydrelReadMe.txt" ||
+    fail "no release notes for Help > Release Notes"
 
 # The unpacked tool runs from the scratch root.
 "$root/usr/bin/hydrel-cli" --help >"$work/help.txt" || fail "hydrel-cli --help failed"

@@ -1,6 +1,6 @@
-// Pictures of the conversion dialog and the terminal for the documentation, drawn with real
-// content: run by scripts/screenshots.sh on a virtual screen, which names the folder in
-// HYDREL_SCREENSHOT_DIR. Without it there is nothing to draw.
+// Pictures of the conversion dialog, the terminal and the planning sheet for the documentation,
+// drawn with real content: run by scripts/screenshots.sh on a virtual screen, which names the
+// folder in HYDREL_SCREENSHOT_DIR. Without it there is nothing to draw.
 
 #include <gtest/gtest.h>
 
@@ -17,11 +17,13 @@
 #include <fstream>
 
 #include "app/settings_store.h"
+#include "config/plan_fields.h"
 #include "sim/data_file_writer.h"
 #include "ui/conversion_dlg.h"
 #include "ui/document_window.h"
 #include "ui/main_frame.h"
 #include "ui/qt_settings_store.h"
+#include "ui/setup_psh.h"
 #include "ui/term_dlg.h"
 
 namespace hydrel::ui {
@@ -91,6 +93,23 @@ TEST(DialogScreenshots, Terminal) {
     dialog.CommandEdit()->setText(QStringLiteral("id"));
     Settle(300);
     ASSERT_TRUE(dialog.grab().save(ScreenshotFolder() + QStringLiteral("/terminal.png")));
+}
+
+TEST(DialogScreenshots, PlanningSheet) {
+    if (ScreenshotFolder().isEmpty()) GTEST_SKIP() << "HYDREL_SCREENSHOT_DIR not set";
+    app::PlanningSheet sheet;
+    const std::pair<std::string, std::string> edits[] = {
+        {"measurement-interval", "900"}, {"average-interval", "120"},
+        {"battery-pack", "lithium"},     {"assumed-duration", "180"},
+        {"diagnostics", "on"},           {"diagnostics-interval", "720:00"},
+        {"diagnostics-samples", "20"}};
+    sheet.plan.Recompute();
+    EditPlan(sheet.plan, edits);
+    CSetupPsh dialog(
+        sheet, [](std::string_view, link::MessageButtons) { return link::MessageAnswer::kOk; });
+    dialog.show();
+    Settle(300);
+    ASSERT_TRUE(dialog.grab().save(ScreenshotFolder() + QStringLiteral("/planning-sheet.png")));
 }
 
 }  // namespace
