@@ -112,6 +112,10 @@ void DocumentWindow::InstallCommands() {
     on(cmd::kEraseRecorder, [&doc] { doc.OnEraseRecorder(); });
     on(cmd::kSetClock, [&doc] { doc.SetInstrumentClock(false); });
     on(cmd::kSensorHead, [&doc] { doc.OnSensorHead(); });
+    on(cmd::kCompassCalibration, [&doc] { doc.OnCompassCalibration(); });
+    on(cmd::kMagnetometerCalibration, [&doc] { doc.OnMagnetometerCalibration(); });
+    on(cmd::kSetPressureOffset, [&doc] { doc.OnSetPressureOffset(); });
+    on(cmd::kTemperatureCalibration, [&doc] { doc.OnTemperatureCalibration(); });
     on(cmd::kStartDataCollection, [&doc] { doc.StartOnline(link::kStartOnline); });
     on(cmd::kStopDataCollection, [&doc] { doc.StopDataCollection(); });
     on(cmd::kDataRetrieval, [&doc] { doc.OnRecorderDataRetrieval(); });

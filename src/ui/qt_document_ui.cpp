@@ -10,6 +10,7 @@
 #include "platform/port_discovery.h"
 #include "ui/comm_dlg.h"
 #include "ui/ct_sensor_dlg.h"
+#include "ui/magnetometer_calib_dlg.h"
 #include "ui/main_frame.h"
 #include "ui/progress_dlg.h"
 #include "ui/workflow_dlgs.h"
@@ -233,6 +234,22 @@ bool QtDocumentUi::EditSerialCtSensor(app::SerialCtSensorDialog& dialog) {
     window.exec();
     dialog = window.Values();
     return true;
+}
+
+}  // namespace hydrel::ui
+
+namespace hydrel::ui {
+
+void QtDocumentUi::RunCalibration(app::CalibrationDialog& dialog) {
+    switch (dialog.kind) {
+        case app::CalibrationKind::kMagnetometer: {
+            CMagnetometerCalibDlg window(dialog, *this, &frame_);
+            window.exec();
+            break;
+        }
+        default:
+            break;
+    }
 }
 
 }  // namespace hydrel::ui

@@ -49,6 +49,7 @@ public:
     bool EditStartWithRecorder(app::StartWithRecorderDialog& dialog) override;
     bool EditSerialPort(app::SerialPortDialog& dialog) override;
     bool EditSerialCtSensor(app::SerialCtSensorDialog& dialog) override;
+    void RunCalibration(app::CalibrationDialog& dialog) override;
 
 private:
     CProgressDlg& ProgressWindow();
