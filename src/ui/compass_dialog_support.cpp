@@ -1,6 +1,8 @@
 #include "ui/compass_dialog_support.h"
 
 #include <QFileDialog>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +31,31 @@ LiveCompass ReadLiveCompass(link::CTsComm& link) {
     live.pitch = sensor.Pitch;
     live.roll = sensor.Roll;
     return live;
+}
+
+void ShowLive(const LiveCompass& live, const std::array<QLabel*, 6>& fields) {
+    for (std::size_t i = 0; i < 3; ++i)
+        fields[i]->setText(Formatted("%.2lf", live.field[i] / 100.0));
+    fields[3]->setText(Formatted("%.1lf", live.heading));
+    fields[4]->setText(Formatted("%.1lf", live.pitch));
+    fields[5]->setText(Formatted("%.1lf", live.roll));
+}
+
+void LayOutCompassWindow(QDialog& window, QLayout* left, QLayout* right, const char* notice,
+                         QPushButton* save, QPushButton* done, bool hardwareSettings) {
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(left);
+    columns->addLayout(right, 1);
+    auto* noticeText = new QLabel(QString::fromLatin1(notice), &window);
+    noticeText->setWordWrap(true);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(noticeText, 1);
+    buttons->addWidget(save);
+    buttons->addWidget(done);
+    save->setVisible(hardwareSettings);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addLayout(columns, 1);
+    layout->addLayout(buttons);
 }
 
 QString Formatted(const char* format, double value) {

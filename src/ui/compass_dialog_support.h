@@ -2,7 +2,10 @@
 // What the compass and magnetometer calibration windows share: the live values of the newest
 // sensor record, the value texts, and "Sa&ve..." (the head configuration into a file).
 
+#include <QDialog>
 #include <QLabel>
+#include <QLayout>
+#include <QPushButton>
 #include <QString>
 #include <array>
 
@@ -22,6 +25,14 @@ struct LiveCompass {
 
 // Copied under the link's record lock.
 LiveCompass ReadLiveCompass(link::CTsComm& link);
+
+// Mx, My, Mz (counts / 100), Heading, Pitch and Roll into their six fields.
+void ShowLive(const LiveCompass& live, const std::array<QLabel*, 6>& fields);
+
+// Lays the window out: `left` and `right` side by side above a row with the recorder `notice`,
+// "Sa&ve..." (shown only with the hardware settings) and "&Done".
+void LayOutCompassWindow(QDialog& window, QLayout* left, QLayout* right, const char* notice,
+                         QPushButton* save, QPushButton* done, bool hardwareSettings);
 
 // `value` with a printf `format` ("%.2lf"), with "." as decimal point.
 QString Formatted(const char* format, double value);

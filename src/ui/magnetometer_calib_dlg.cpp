@@ -141,19 +141,7 @@ CMagnetometerCalibDlg::CMagnetometerCalibDlg(const app::CalibrationDialog& value
     right->addWidget(MatrixGroup(results_, this));
     right->addWidget(OffsetsGroup(results_, samples_, this));
     right->addWidget(chart_, 1);
-    auto* columns = new QHBoxLayout;
-    columns->addLayout(left);
-    columns->addLayout(right, 1);
-    auto* notice = new QLabel(QString::fromLatin1(kNotice), this);
-    notice->setWordWrap(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(notice, 1);
-    buttons->addWidget(save_);
-    buttons->addWidget(done_);
-    save_->setVisible(values.hardwareSettings);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(columns, 1);
-    layout->addLayout(buttons);
+    LayOutCompassWindow(*this, left, right, kNotice, save_, done_, values.hardwareSettings);
 
     connect(steps_, &QButtonGroup::idClicked, this, [this](int step) { SetStep(step); });
     connect(start_, &QPushButton::clicked, this, [this] { StartOrStop(); });
@@ -267,10 +255,7 @@ void CMagnetometerCalibDlg::ShowRecord() {
         for (std::size_t i = 0; i < 3; ++i) live.field[i] = std::trunc(raw[i]);
     }
     const auto& m = live.field;
-    for (std::size_t i = 0; i < 3; ++i) live_[i]->setText(Formatted("%.2lf", m[i] / 100.0));
-    live_[3]->setText(Formatted("%.1lf", live.heading));
-    live_[4]->setText(Formatted("%.1lf", live.pitch));
-    live_[5]->setText(Formatted("%.1lf", live.roll));
+    ShowLive(live, live_);
     if (!running_) return;
     const double field = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
     scatter_->Add({{m[0], m[1]}, {m[0], m[2]}, {m[1], m[2]}}, field);

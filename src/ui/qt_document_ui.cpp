@@ -9,10 +9,13 @@
 #include "app/deploy_doc.h"
 #include "platform/port_discovery.h"
 #include "ui/comm_dlg.h"
+#include "ui/compass_calib_dlg.h"
 #include "ui/ct_sensor_dlg.h"
 #include "ui/magnetometer_calib_dlg.h"
 #include "ui/main_frame.h"
+#include "ui/pressure_calib_dlg.h"
 #include "ui/progress_dlg.h"
+#include "ui/temperature_calib_dlg.h"
 #include "ui/workflow_dlgs.h"
 
 namespace hydrel::ui {
@@ -240,14 +243,29 @@ bool QtDocumentUi::EditSerialCtSensor(app::SerialCtSensorDialog& dialog) {
 
 namespace hydrel::ui {
 
+namespace {
+
+template <typename Window>
+void RunUntilDone(const app::CalibrationDialog& dialog, link::UserInterface& ui, QWidget* parent) {
+    Window window(dialog, ui, parent);
+    window.exec();
+}
+
+}  // namespace
+
 void QtDocumentUi::RunCalibration(app::CalibrationDialog& dialog) {
     switch (dialog.kind) {
-        case app::CalibrationKind::kMagnetometer: {
-            CMagnetometerCalibDlg window(dialog, *this, &frame_);
-            window.exec();
+        case app::CalibrationKind::kCompass:
+            RunUntilDone<CCompassCalibDlg>(dialog, *this, &frame_);
             break;
-        }
-        default:
+        case app::CalibrationKind::kMagnetometer:
+            RunUntilDone<CMagnetometerCalibDlg>(dialog, *this, &frame_);
+            break;
+        case app::CalibrationKind::kPressureOffset:
+            RunUntilDone<CPressureCalibDlg>(dialog, *this, &frame_);
+            break;
+        case app::CalibrationKind::kTemperature:
+            RunUntilDone<CTemperatureCalibDlg>(dialog, *this, &frame_);
             break;
     }
 }

@@ -4,14 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QPushButton>
 
 #include "app/calibration_compass.h"
 #include "calib/compass_calib.h"
+#include "calib/temperature_calib.h"
 #include "calibration_window_bench.h"
 #include "ui/chart.h"
 #include "ui/command_ids.h"
 #include "ui/magnetometer_calib_dlg.h"
+#include "ui/pressure_calib_dlg.h"
+#include "ui/temperature_calib_dlg.h"
 
 namespace hydrel::ui {
 namespace {
@@ -116,6 +120,71 @@ TEST(MagnetometerCalibration, DoneDuringARunOffersThePreviousCalibrationBack) {
     EXPECT_EQ(words, calib::ResetCompassWords());
     EXPECT_EQ(b.Instrument().BaudRate(), kStoredBaud);
     EXPECT_EQ(PortBaud(b.Doc()), kStoredBaud);
+}
+
+TEST(PressureOffsetCalibration, TheGraphFollowsTheReadingsUntilTheOffsetIsRight) {
+    // The sensor reads half a decibar too deep until its A0 word is corrected.
+    sim::CalibrationBench bench;
+    bench.depth = 10.0;
+    bench.onlineIntervalMs = 50;
+    CalibrationWindowBench b(bench);
+    enum class Phase { kStart, kWait, kLook } phase = Phase::kStart;
+    int points = 0;
+    QString title;
+    int ticks = 0;
+    const bool opened =
+        b.Run<CPressureCalibDlg>(cmd::kSetPressureOffset, [&](CPressureCalibDlg& d) {
+            switch (phase) {
+                case Phase::kStart:
+                    d.DepthEdit()->setText(QStringLiteral("10"));
+                    d.StartButton()->click();
+                    phase = Phase::kWait;
+                    break;
+                case Phase::kWait:
+                    // Bounded: a run that never settles is stopped (and reported below).
+                    if (!d.Run().Confirmed() && ++ticks < 400) break;
+                    points = d.Graph().DrawnPoints(0);
+                    title = d.Graph().Title();
+                    d.StartButton()->click();  // Stop; the calibration is kept
+                    phase = Phase::kLook;
+                    break;
+                case Phase::kLook:
+                    d.DoneButton()->click();
+                    break;
+            }
+        });
+    ASSERT_TRUE(opened);
+    EXPECT_GT(points, 2) << "the graph received the readings";
+    EXPECT_TRUE(title.startsWith(QStringLiteral("Offset OK!"))) << title.toStdString();
+    EXPECT_TRUE(title.contains(QStringLiteral("Pressure: 10.0"))) << title.toStdString();
+}
+
+TEST(TemperatureCalibration, UpdateIsRefusedBeforeAnyReading) {
+    CalibrationWindowBench b(sim::CalibrationBench{});
+    bool started = false;
+    const bool opened =
+        b.Run<CTemperatureCalibDlg>(cmd::kTemperatureCalibration, [&](CTemperatureCalibDlg& d) {
+            if (!started) {
+                d.StartButton()->click();
+                started = d.Running();
+                // Stopped at once, before the instrument's first record: "Update instrument?"
+                // is answered Yes and refused.
+                if (started) d.StartButton()->click();
+                return;
+            }
+            d.DoneButton()->click();
+        });
+    ASSERT_TRUE(opened);
+    ASSERT_TRUE(started);
+    const auto& messages = b.Person().messages;
+    ASSERT_GE(messages.size(), 2u);
+    EXPECT_EQ(messages[messages.size() - 2].toStdString(), app::kUpdateInstrument);
+    EXPECT_EQ(messages.back().toStdString(), link::DisplayText(calib::kNoTemperatureReading));
+    // The bench's head keeps its temperature offset word.
+    const double benchWord =
+        sim::kTemperatureErrorDegrees * 6553600.0 / sim::kBenchTemperatureScale;
+    EXPECT_EQ(calib::ReadTemperatureWords(b.Doc().Link().Conf().Head()).offset,
+              static_cast<std::int16_t>(benchWord));
 }
 
 }  // namespace
