@@ -13,6 +13,7 @@
 #include "calibration_window_bench.h"
 #include "ui/chart.h"
 #include "ui/command_ids.h"
+#include "ui/compass_calib_dlg.h"
 #include "ui/magnetometer_calib_dlg.h"
 #include "ui/pressure_calib_dlg.h"
 #include "ui/temperature_calib_dlg.h"
@@ -26,11 +27,18 @@ constexpr std::uint32_t kStoredBaud = 9600;
 // A whole turn's samples at the bench's pace below.
 constexpr std::size_t kRotationSamples = 208;
 
+// Y reads this much stronger than X: the calibration scales Y down (an X range above the Y
+// range would need a matrix word above 1.0, which the head cannot hold).
+constexpr double kXScale = 0.95;
+constexpr double kYScale = 1.05;
+constexpr double kYCorrection = kXScale / kYScale;
+
 // A quick turn: one turn a second, a sample every 5 ms (1.8 degrees apart, as slow a turn as
 // the instrument's 250 ms samples make of a turn in 50 s).
 sim::CalibrationBench QuickTurn() {
     sim::CalibrationBench bench;
     bench.magnetometer.hardIron = {300, -200, 0};
+    bench.magnetometer.softIron = {kXScale, 0, 0, 0, kYScale, 0, 0, 0, 1};
     bench.magnetometer.zDown = true;
     bench.degreesPerSecond = 360;
     bench.sensorIntervalMs = 5;
@@ -43,53 +51,33 @@ std::uint32_t PortBaud(app::CDeployDoc& doc) {
 
 TEST(MagnetometerCalibration, BothRotationsThroughTheWindowGiveTheHardIronOffsets) {
     CalibrationWindowBench b(QuickTurn());
-    enum class Phase { kStartDown, kStopDown, kStartUp, kStopUp, kLook } phase = Phase::kStartDown;
     QString dx, dy, samples;
     int stepAfter = -1;
     int pointsDrawn = 0;
-    const bool opened =
-        b.Run<CMagnetometerCalibDlg>(cmd::kMagnetometerCalibration, [&](CMagnetometerCalibDlg& d) {
-            switch (phase) {
-                case Phase::kStartDown:
-                    d.StartButton()->click();
-                    phase = Phase::kStopDown;
-                    break;
-                case Phase::kStopDown:
-                    if (d.SampleCount() < kRotationSamples) break;
-                    d.StartButton()->click();
-                    phase = Phase::kStartUp;
-                    break;
-                case Phase::kStartUp:
-                    ASSERT_EQ(d.CurrentStep(), CMagnetometerCalibDlg::kZUp);
-                    b.Instrument().TurnOver(false);
-                    d.StartButton()->click();
-                    phase = Phase::kStopUp;
-                    break;
-                case Phase::kStopUp:
-                    if (d.SampleCount() < kRotationSamples) break;
-                    pointsDrawn = d.Graph().DrawnPoints(0);
-                    d.StartButton()->click();  // "Update instrument?": Yes
-                    phase = Phase::kLook;
-                    break;
-                case Phase::kLook:
-                    dx = d.ResultText(9);
-                    dy = d.ResultText(10);
-                    samples = d.SamplesText();
-                    stepAfter = d.CurrentStep();
-                    d.DoneButton()->click();
-                    break;
+    int looks = 0;
+    ASSERT_TRUE(
+        test::RunMagnetometerCalibration(b, kRotationSamples, [&](CMagnetometerCalibDlg& d) {
+            if (looks++ == 0) {
+                pointsDrawn = d.Graph().DrawnPoints(0);
+                return;
             }
-        });
-    ASSERT_TRUE(opened);
-    EXPECT_EQ(phase, Phase::kLook);
+            dx = d.ResultText(9);
+            dy = d.ResultText(10);
+            samples = d.SamplesText();
+            stepAfter = d.CurrentStep();
+        }));
     EXPECT_NEAR(dx.toDouble(), 3.0, 0.1) << dx.toStdString();
-    EXPECT_NEAR(dy.toDouble(), -2.0, 0.1) << dy.toStdString();
+    EXPECT_NEAR(dy.toDouble(), -2.0 * kYCorrection, 0.1) << dy.toStdString();
     EXPECT_TRUE(samples.startsWith(QStringLiteral("Samples = "))) << samples.toStdString();
-    EXPECT_EQ(stepAfter, CMagnetometerCalibDlg::kYAxis) << "moved on after the update";
+    QString shown;
+    for (const QString& text : b.Person().messages) shown += text + QLatin1Char('/');
+    EXPECT_EQ(stepAfter, CMagnetometerCalibDlg::kYAxis)
+        << "moved on after the update; messages: " << shown.toStdString();
     EXPECT_GT(pointsDrawn, 0) << "the graph follows the field";
     const calib::CompassWords words = calib::ReadCompassWords(b.Doc().Link().Conf().Head());
     EXPECT_NEAR(words[9], -300, 10);
-    EXPECT_NEAR(words[10], 200, 10);
+    EXPECT_NEAR(words[10], 200 * kYCorrection, 10);
+    EXPECT_NEAR(words[4], 32767 * kYCorrection, 330);
     EXPECT_EQ(b.Instrument().BaudRate(), kStoredBaud);
     EXPECT_EQ(PortBaud(b.Doc()), kStoredBaud);
     for (const QString& text : b.Person().messages) {
@@ -120,6 +108,38 @@ TEST(MagnetometerCalibration, DoneDuringARunOffersThePreviousCalibrationBack) {
     EXPECT_EQ(words, calib::ResetCompassWords());
     EXPECT_EQ(b.Instrument().BaudRate(), kStoredBaud);
     EXPECT_EQ(PortBaud(b.Doc()), kStoredBaud);
+}
+
+TEST(CompassCalibration, OneTurnThroughTheWindowCorrectsTheHardIron) {
+    sim::CalibrationBench bench = QuickTurn();
+    bench.magnetometer.zDown = false;
+    CalibrationWindowBench b(bench);
+    bool started = false;
+    bool stopped = false;
+    QString error;
+    const bool opened = b.Run<CCompassCalibDlg>(cmd::kCompassCalibration, [&](CCompassCalibDlg& d) {
+        if (!started) {
+            d.StartButton()->click();
+            started = d.Running();
+        } else if (!stopped && d.SampleCount() >= kRotationSamples) {
+            d.StartButton()->click();  // "Update instrument?": Yes
+            stopped = true;
+        } else if (stopped) {
+            error = d.ErrorText();
+            d.DoneButton()->click();
+        }
+    });
+    ASSERT_TRUE(opened);
+    ASSERT_TRUE(stopped);
+    EXPECT_TRUE(error.isEmpty()) << "the results are cleared after the update";
+    // The instrument's readings already carry its stored words: the residual is subtracted.
+    const calib::CompassWords words = calib::ReadCompassWords(b.Doc().Link().Conf().Head());
+    EXPECT_NEAR(words[9], -300, 10);
+    EXPECT_NEAR(words[10], 200, 10);
+    EXPECT_EQ(b.Instrument().BaudRate(), kStoredBaud);
+    for (const QString& text : b.Person().messages) {
+        EXPECT_NE(text.toStdString(), link::DisplayText(app::kRestorePreviousCompass));
+    }
 }
 
 TEST(PressureOffsetCalibration, TheGraphFollowsTheReadingsUntilTheOffsetIsRight) {

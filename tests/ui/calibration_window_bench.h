@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -16,7 +17,9 @@
 #include <thread>
 
 #include "app/settings_store.h"
+#include "ui/command_ids.h"
 #include "ui/document_window.h"
+#include "ui/magnetometer_calib_dlg.h"
 #include "ui/main_frame.h"
 #include "ui/qt_settings_store.h"
 #include "ui/scripted_answers.h"
@@ -78,5 +81,56 @@ private:
     std::unique_ptr<DocumentWindow> window_;
     ScriptedAnswers person_;
 };
+
+// The person's part of a magnetometer calibration: the first rotation with the Z axis down,
+// the instrument turned over, the second with it up, each until `samples` were collected, and
+// Yes to "Update instrument?"; `look` sees the window with its results (after `settleMs`, for
+// the graph to be drawn) before "&Done". False when the window did not open or the run did not
+// get that far.
+inline bool RunMagnetometerCalibration(CalibrationWindowBench& b, std::size_t samples,
+                                       const std::function<void(CMagnetometerCalibDlg&)>& look,
+                                       int settleMs = 0) {
+    enum class Phase { kStartDown, kStopDown, kStartUp, kStopUp, kLook } phase = Phase::kStartDown;
+    bool looked = false;
+    QElapsedTimer settling;
+    const bool opened =
+        b.Run<CMagnetometerCalibDlg>(cmd::kMagnetometerCalibration, [&](CMagnetometerCalibDlg& d) {
+            switch (phase) {
+                case Phase::kStartDown:
+                    d.StartButton()->click();
+                    phase = Phase::kStopDown;
+                    break;
+                case Phase::kStopDown:
+                    if (d.SampleCount() < samples) break;
+                    d.StartButton()->click();
+                    phase = Phase::kStartUp;
+                    break;
+                case Phase::kStartUp:
+                    // A rotation held the wrong way stays at its step: the run ends here.
+                    if (d.CurrentStep() != CMagnetometerCalibDlg::kZUp) {
+                        d.DoneButton()->click();
+                        break;
+                    }
+                    b.Instrument().TurnOver(false);
+                    d.StartButton()->click();
+                    phase = Phase::kStopUp;
+                    break;
+                case Phase::kStopUp:
+                    if (d.SampleCount() < samples) break;
+                    look(d);                   // while the graph still holds the rotation
+                    d.StartButton()->click();  // "Update instrument?": Yes
+                    settling.start();
+                    phase = Phase::kLook;
+                    break;
+                case Phase::kLook:
+                    if (settling.elapsed() < settleMs) break;
+                    look(d);
+                    looked = true;
+                    d.DoneButton()->click();
+                    break;
+            }
+        });
+    return opened && looked;
+}
 
 }  // namespace hydrel::ui::test

@@ -17,6 +17,7 @@
 #include <fstream>
 
 #include "app/settings_store.h"
+#include "calibration_window_bench.h"
 #include "sim/data_file_writer.h"
 #include "ui/conversion_dlg.h"
 #include "ui/document_window.h"
@@ -91,6 +92,30 @@ TEST(DialogScreenshots, Terminal) {
     dialog.CommandEdit()->setText(QStringLiteral("id"));
     Settle(300);
     ASSERT_TRUE(dialog.grab().save(ScreenshotFolder() + QStringLiteral("/terminal.png")));
+}
+
+TEST(DialogScreenshots, MagnetometerCalibration) {
+    if (ScreenshotFolder().isEmpty()) GTEST_SKIP() << "HYDREL_SCREENSHOT_DIR not set";
+    // A housing with some hard and soft iron, turned once with the Z axis down and once up.
+    sim::CalibrationBench bench;
+    bench.magnetometer.hardIron = {300, -200, 0};
+    bench.magnetometer.softIron = {0.95, 0.03, 0, 0.03, 1.06, 0, 0, 0, 1};
+    bench.magnetometer.noise = 8;
+    bench.magnetometer.zDown = true;
+    bench.degreesPerSecond = 360;
+    bench.sensorIntervalMs = 5;
+    test::CalibrationWindowBench b(bench);
+    b.Frame().show();
+    bool saved = false;
+    ASSERT_TRUE(test::RunMagnetometerCalibration(
+        b, 208,
+        [&](CMagnetometerCalibDlg& d) {
+            if (d.CurrentStep() == CMagnetometerCalibDlg::kZUp) return;  // still turning
+            saved =
+                d.grab().save(ScreenshotFolder() + QStringLiteral("/magnetometer-calibration.png"));
+        },
+        400));
+    EXPECT_TRUE(saved);
 }
 
 }  // namespace
