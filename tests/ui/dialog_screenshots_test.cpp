@@ -102,13 +102,14 @@ TEST(DialogScreenshots, MagnetometerCalibration) {
     bench.magnetometer.softIron = {0.95, 0.03, 0, 0.03, 1.06, 0, 0, 0, 1};
     bench.magnetometer.noise = 8;
     bench.magnetometer.zDown = true;
-    bench.degreesPerSecond = 360;
-    bench.sensorIntervalMs = 5;
+    // Slow enough for the window to draw every sample: a turn in three seconds.
+    bench.degreesPerSecond = 120;
+    bench.sensorIntervalMs = 20;
     test::CalibrationWindowBench b(bench);
     b.Frame().show();
     bool saved = false;
     ASSERT_TRUE(test::RunMagnetometerCalibration(
-        b, 208,
+        b, 160,
         [&](CMagnetometerCalibDlg& d) {
             if (d.CurrentStep() == CMagnetometerCalibDlg::kZUp) return;  // still turning
             saved =
