@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Pictures of the desktop program for the documentation, drawn on a virtual screen (Xvfb): the
 # main window collecting from the simulated instrument in each colour scheme, the deployment
-# confirmation, the retrieval dialog, the conversion dialog, the terminal and the planning sheet.
+# confirmation, the retrieval dialog, the conversion dialog, the terminal, the planning sheet
+# and the magnetometer calibration.
 #   scripts/screenshots.sh [build-dir] [output-dir]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -28,8 +29,9 @@ for dialog in deployment retrieval; do
   run --color-scheme 2 --screenshot-dialog "$dialog" --screenshot "$file"
   echo "$file"
 done
-# The conversion dialog after a conversion, the terminal on the simulated instrument and the
-# planning sheet on a plan of a long mooring, drawn by the window tests with real content.
+# The conversion dialog after a conversion, the terminal and the magnetometer calibration on the
+# simulated instrument and the planning sheet on a plan of a long mooring, drawn by the window
+# tests with real content.
 tests=$build/tests/hydrel_ui_tests
 if [ -x "$tests" ]; then
   XDG_CONFIG_HOME=$scratch/config XDG_DATA_HOME=$scratch/data HYDREL_SCREENSHOT_DIR=$(realpath "$out") QT_QPA_PLATFORM=xcb \
@@ -37,6 +39,7 @@ if [ -x "$tests" ]; then
   echo "$out/conversion-dialog.png"
   echo "$out/terminal.png"
   echo "$out/planning-sheet.png"
+  echo "$out/magnetometer-calibration.png"
 fi
 
 # The quick-look window (File > Open Data File...) on a generated deployment of eight weeks

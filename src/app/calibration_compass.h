@@ -46,6 +46,9 @@ public:
     std::size_t SampleCount() const;
     // Stops the instrument and computes; false (message shown) when nothing was computed.
     bool Stop();
+    // Stops the instrument without computing (a run that only shows the field).
+    void Halt() { StopInstrument(); }
+    bool Running() const { return running_; }
     // Asks "Update instrument?"; on Yes writes the new words into the head and the head to
     // the instrument, which reads it back. True when the instrument was updated.
     bool OfferUpdate();

@@ -243,6 +243,10 @@ void Instrument::WakeFromSleep(std::int64_t now) {
     rxSpec_ = nullptr;
 }
 
+void Instrument::TurnOver(bool zDown) {
+    if (options_.bench) options_.bench->magnetometer.zDown = zDown;
+}
+
 void Instrument::Sleep() {
     asleep_ = true;
     waking_ = false;

@@ -63,6 +63,9 @@ public:
     bool Asleep() const { return asleep_; }
     // Falls asleep now, as after a long idle time.
     void Sleep();
+    // On deck: the person turns the instrument over, Z axis down or up, before the next
+    // rotation (the next measurement started follows it). No effect off the bench.
+    void TurnOver(bool zDown);
     const CTsConf& Config() const { return conf_; }
     Recorder& RecorderMemory() { return recorder_; }
     const Recorder& RecorderMemory() const { return recorder_; }

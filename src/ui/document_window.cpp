@@ -120,6 +120,10 @@ void DocumentWindow::InstallCommands() {
     on(cmd::kSetClock, [&doc] { doc.SetInstrumentClock(false); });
     on(cmd::kSensorHead, [this, &doc] { RunOffWindow([&doc] { doc.OnSensorHead(); }); });
     on(cmd::kFirmwareUpgrade, [this] { RunFirmwareUpgrade(); });
+    on(cmd::kCompassCalibration, [&doc] { doc.OnCompassCalibration(); });
+    on(cmd::kMagnetometerCalibration, [&doc] { doc.OnMagnetometerCalibration(); });
+    on(cmd::kSetPressureOffset, [&doc] { doc.OnSetPressureOffset(); });
+    on(cmd::kTemperatureCalibration, [&doc] { doc.OnTemperatureCalibration(); });
     on(cmd::kStartDataCollection, [&doc] { doc.StartOnline(link::kStartOnline); });
     on(cmd::kStopDataCollection, [&doc] { doc.StopDataCollection(); });
     on(cmd::kStartRangeCheck, [&doc] { doc.StartCheck(false); });

@@ -9,11 +9,15 @@
 #include "app/deploy_doc.h"
 #include "platform/port_discovery.h"
 #include "ui/comm_dlg.h"
+#include "ui/compass_calib_dlg.h"
 #include "ui/ct_sensor_dlg.h"
+#include "ui/magnetometer_calib_dlg.h"
 #include "ui/main_frame.h"
+#include "ui/pressure_calib_dlg.h"
 #include "ui/program_message_box.h"
 #include "ui/progress_dlg.h"
 #include "ui/setup_psh.h"
+#include "ui/temperature_calib_dlg.h"
 #include "ui/workflow_dlgs.h"
 
 namespace hydrel::ui {
@@ -202,6 +206,37 @@ app::PlanningSheetEnd QtDocumentUi::EditPlanning(app::PlanningSheet& sheet) {
     CSetupPsh dialog(sheet, {}, &frame_);
     dialog.exec();
     return dialog.End();
+}
+
+}  // namespace hydrel::ui
+
+namespace hydrel::ui {
+
+namespace {
+
+template <typename Window>
+void RunUntilDone(const app::CalibrationDialog& dialog, link::UserInterface& ui, QWidget* parent) {
+    Window window(dialog, ui, parent);
+    window.exec();
+}
+
+}  // namespace
+
+void QtDocumentUi::RunCalibration(app::CalibrationDialog& dialog) {
+    switch (dialog.kind) {
+        case app::CalibrationKind::kCompass:
+            RunUntilDone<CCompassCalibDlg>(dialog, *this, &frame_);
+            break;
+        case app::CalibrationKind::kMagnetometer:
+            RunUntilDone<CMagnetometerCalibDlg>(dialog, *this, &frame_);
+            break;
+        case app::CalibrationKind::kPressureOffset:
+            RunUntilDone<CPressureCalibDlg>(dialog, *this, &frame_);
+            break;
+        case app::CalibrationKind::kTemperature:
+            RunUntilDone<CTemperatureCalibDlg>(dialog, *this, &frame_);
+            break;
+    }
 }
 
 }  // namespace hydrel::ui

@@ -50,6 +50,7 @@ public:
     bool EditSerialPort(app::SerialPortDialog& dialog) override;
     bool EditSerialCtSensor(app::SerialCtSensorDialog& dialog) override;
     app::PlanningSheetEnd EditPlanning(app::PlanningSheet& sheet) override;
+    void RunCalibration(app::CalibrationDialog& dialog) override;
 
 private:
     CProgressDlg& ProgressWindow();

@@ -89,6 +89,7 @@ void ScriptedAnswers::AnswerMessage(QMessageBox& box) {
 }
 
 void ScriptedAnswers::AnswerDialog(QDialog& dialog) {
+    if (std::find(leftOpen.begin(), leftOpen.end(), dialog.objectName()) != leftOpen.end()) return;
     if (dialog.objectName() == QLatin1String("CDeploymentDlg")) FillDeployment(dialog);
     if (beforeAnswer) beforeAnswer(dialog);
     if (auto* confirm = qobject_cast<CConfirmDlg*>(&dialog)) {

@@ -36,6 +36,9 @@ public:
     QStringList declined;
     // The deployment confirmation is accepted (else cancelled).
     bool confirmDeployment = true;
+    // Object names of the dialogs the caller works itself (the calibration windows, which run
+    // until their "&Done"): seen, and left open.
+    std::vector<QString> leftOpen;
     // Sees each dialog before it is answered (a picture is taken here).
     std::function<void(QDialog&)> beforeAnswer;
 

@@ -93,10 +93,20 @@ SimulatedInstrument::~SimulatedInstrument() = default;
 
 std::unique_ptr<platform::ByteStream> SimulatedInstrument::TakePort() {
     if (!instrument_) {
-        instrument_ = std::make_unique<sim::InProcessInstrument>();
+        instrument_ = std::make_unique<sim::InProcessInstrument>(options_);
         line_ = instrument_->TakeHostEnd();
     }
     return std::make_unique<LineHandle>(line_, dropped_);
+}
+
+void SimulatedInstrument::TurnOver(bool zDown) {
+    if (options_.bench) options_.bench->magnetometer.zDown = zDown;
+    if (instrument_) instrument_->With([zDown](sim::Instrument& i) { i.TurnOver(zDown); });
+}
+
+std::uint32_t SimulatedInstrument::BaudRate() const {
+    if (!instrument_) return 0;
+    return instrument_->With([](sim::Instrument& i) { return i.BaudRate(); });
 }
 
 void SimulatedInstrument::DropLine() { dropped_->store(true); }

@@ -4,12 +4,14 @@
 // hardware. It starts when the port is first opened and runs until the program ends.
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/byte_stream.h"
+#include "sim/instrument_options.h"
 
 namespace hydrel::sim {
 class InProcessInstrument;
@@ -28,6 +30,14 @@ public:
     SimulatedInstrument(const SimulatedInstrument&) = delete;
     SimulatedInstrument& operator=(const SimulatedInstrument&) = delete;
 
+    // What the instrument plays (on deck for its calibrations, for example); taken when the
+    // port is first opened, ignored afterwards.
+    void SetOptions(sim::InstrumentOptions options) { options_ = std::move(options); }
+    // On deck: turns the instrument over (Z axis down or up) for the next rotation.
+    void TurnOver(bool zDown);
+    // The instrument's line speed now (0 before the port was first opened).
+    std::uint32_t BaudRate() const;
+
     // A handle on the program's end of the line to the instrument, closed (open it under any
     // name). Every handle reaches the same line and the same instrument; the link uses one at
     // a time.
@@ -39,6 +49,7 @@ public:
     std::vector<std::string> ReceivedCommands() const;
 
 private:
+    sim::InstrumentOptions options_;
     std::unique_ptr<sim::InProcessInstrument> instrument_;
     std::shared_ptr<platform::ByteStream> line_;
     std::shared_ptr<std::atomic<bool>> dropped_ = std::make_shared<std::atomic<bool>>(false);

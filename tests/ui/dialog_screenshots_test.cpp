@@ -17,6 +17,7 @@
 #include <fstream>
 
 #include "app/settings_store.h"
+#include "calibration_window_bench.h"
 #include "config/plan_fields.h"
 #include "sim/data_file_writer.h"
 #include "ui/conversion_dlg.h"
@@ -110,6 +111,31 @@ TEST(DialogScreenshots, PlanningSheet) {
     dialog.show();
     Settle(300);
     ASSERT_TRUE(dialog.grab().save(ScreenshotFolder() + QStringLiteral("/planning-sheet.png")));
+}
+
+TEST(DialogScreenshots, MagnetometerCalibration) {
+    if (ScreenshotFolder().isEmpty()) GTEST_SKIP() << "HYDREL_SCREENSHOT_DIR not set";
+    // A housing with some hard and soft iron, turned once with the Z axis down and once up.
+    sim::CalibrationBench bench;
+    bench.magnetometer.hardIron = {300, -200, 0};
+    bench.magnetometer.softIron = {0.95, 0.03, 0, 0.03, 1.06, 0, 0, 0, 1};
+    bench.magnetometer.noise = 8;
+    bench.magnetometer.zDown = true;
+    // Slow enough for the window to draw every sample: a turn in three seconds.
+    bench.degreesPerSecond = 120;
+    bench.sensorIntervalMs = 20;
+    test::CalibrationWindowBench b(bench);
+    b.Frame().show();
+    bool saved = false;
+    ASSERT_TRUE(test::RunMagnetometerCalibration(
+        b, 160,
+        [&](CMagnetometerCalibDlg& d) {
+            if (d.CurrentStep() == CMagnetometerCalibDlg::kZUp) return;  // still turning
+            saved =
+                d.grab().save(ScreenshotFolder() + QStringLiteral("/magnetometer-calibration.png"));
+        },
+        400));
+    EXPECT_TRUE(saved);
 }
 
 }  // namespace
