@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -29,9 +30,9 @@ using lines::VelocityLine;
 constexpr const char* kTimeUnits = "seconds since 1970-01-01 00:00:00 UTC";
 constexpr const char* kConventions = "CF-1.8";
 // Deflate costs most of the time the file takes. Level 1: higher levels cost time for little
-// gain. The byte shuffle only helps the record times, whose high bytes hardly change; on the
-// sensor columns it costs time and makes the file larger (their low bytes repeat whole values,
-// which deflate finds only when the bytes stay together).
+// gain. The byte shuffle helps the record times and the packed sensor integers, whose high
+// bytes hardly change (a 100 MB recording: 37 MB without it on the integers, 32 MB with it, and
+// faster); on the small amplitudes and on floats it only costs time.
 constexpr int kDeflateLevel = 1;
 // The library's chunk cache, per variable: the file is written front to back a whole chunk at
 // a time, so a written chunk is never touched again; a few are enough, and a cache that kept
@@ -62,6 +63,9 @@ struct VariableSpec {
     double validMin;
     double validMax;
     Getter value;
+    // Packed (CF scale_factor): the value is stored as the integer value / scale. Zero: the
+    // value is stored as it is.
+    double scale = 0.0;
 };
 
 double FillValue(nc_type type) {
@@ -75,6 +79,22 @@ double FillValue(nc_type type) {
         default:
             return NC_FILL_DOUBLE;
     }
+}
+
+// The largest magnitude a stored integer of `type` holds.
+double StoredLimit(nc_type type) {
+    return type == NC_SHORT ? std::numeric_limits<std::int16_t>::max()
+                            : std::numeric_limits<std::int32_t>::max();
+}
+
+// What the file stores for the spec's value of `sample`: the fill value for an absent one, the
+// integer step for a packed one (the fill value when it would not fit its integer).
+double StoredValue(const VariableSpec& spec, const Sample& sample) {
+    const double value = spec.value(sample);
+    if (std::isnan(value)) return FillValue(spec.type);
+    if (spec.scale == 0.0) return value;
+    const double steps = std::round(value / spec.scale);
+    return std::fabs(steps) < StoredLimit(spec.type) ? steps : FillValue(spec.type);
 }
 
 double EpochSeconds(const VelocityLine& line) {
@@ -130,29 +150,37 @@ constexpr double kCountsMax = 65535.0;
 constexpr double kPressureMax = 16777.215;  // 24 bits of millidecibar
 constexpr double kDepthMax = 12000.0;
 
+// The sensor values are stored as integers in the steps the text tables print them in (CF
+// packing: readers multiply by scale_factor). Integer columns deflate several times faster than
+// floats, whose low mantissa bits are noise, and the file carries what the tables carry.
+constexpr double kMilli = 0.001;
+constexpr double kHundredth = 0.01;
+constexpr double kTenth = 0.1;
+constexpr double kTenThousandth = 0.0001;
+
 void AddVelocityVariables(std::vector<VariableSpec>& specs, const NetCdfLayout& layout) {
     const auto names = VelocityComponentNames(layout.coordinates);
     const Getter components[] = {Velocity<0>, Velocity<1>, Velocity<2>};
     for (std::size_t i = 0; i < names.size(); ++i) {
-        specs.push_back({names[i].name, NC_FLOAT, names[i].longName, names[i].standardName, "m s-1",
-                         -kVelocityLimit, kVelocityLimit, components[i]});
+        specs.push_back({names[i].name, NC_INT, names[i].longName, names[i].standardName, "m s-1",
+                         -kVelocityLimit, kVelocityLimit, components[i], kMilli});
     }
     // Along the beams there is no horizontal plane, and the table prints no speed.
     if (layout.coordinates == CoordinateSystem::ENU) {
-        specs.push_back({"speed", NC_FLOAT, "horizontal current speed", "sea_water_speed", "m s-1",
-                         0.0, kSpeedLimit,
-                         [](const Sample& s) { return s.line.horizontal.speed; }});
-        specs.push_back({"direction", NC_FLOAT, "direction the current flows to, from north",
+        specs.push_back({"speed", NC_INT, "horizontal current speed", "sea_water_speed", "m s-1",
+                         0.0, kSpeedLimit, [](const Sample& s) { return s.line.horizontal.speed; },
+                         kMilli});
+        specs.push_back({"direction", NC_INT, "direction the current flows to, from north",
                          "sea_water_velocity_to_direction", "degree", 0.0, 360.0,
-                         [](const Sample& s) { return s.line.horizontal.direction; }});
+                         [](const Sample& s) { return s.line.horizontal.direction; }, kHundredth});
     } else if (layout.coordinates == CoordinateSystem::XYZ) {
-        specs.push_back({"speed", NC_FLOAT, "speed in the instrument's XY plane", nullptr, "m s-1",
-                         0.0, kSpeedLimit,
-                         [](const Sample& s) { return s.line.horizontal.speed; }});
-        specs.push_back({"direction", NC_FLOAT,
+        specs.push_back({"speed", NC_INT, "speed in the instrument's XY plane", nullptr, "m s-1",
+                         0.0, kSpeedLimit, [](const Sample& s) { return s.line.horizontal.speed; },
+                         kMilli});
+        specs.push_back({"direction", NC_INT,
                          "direction in the instrument's XY plane, from Y towards X", nullptr,
                          "degree", 0.0, 360.0,
-                         [](const Sample& s) { return s.line.horizontal.direction; }});
+                         [](const Sample& s) { return s.line.horizontal.direction; }, kHundredth});
     }
     const Getter amplitudes[] = {Amplitude<0>, Amplitude<1>, Amplitude<2>};
     const char* amplitudeNames[] = {"amplitude_beam1", "amplitude_beam2", "amplitude_beam3"};
@@ -165,40 +193,43 @@ void AddVelocityVariables(std::vector<VariableSpec>& specs, const NetCdfLayout& 
 }
 
 void AddSensorVariables(std::vector<VariableSpec>& specs, const NetCdfLayout& layout) {
-    specs.push_back({"battery_voltage", NC_FLOAT, "battery voltage", nullptr, "V", 0.0, 60.0,
-                     [](const Sample& s) { return s.line.battery; }});
-    specs.push_back({"sound_speed", NC_FLOAT, "speed of sound, measured or configured",
+    specs.push_back({"battery_voltage", NC_INT, "battery voltage", nullptr, "V", 0.0, 60.0,
+                     [](const Sample& s) { return s.line.battery; }, kTenth});
+    specs.push_back({"sound_speed", NC_INT, "speed of sound, measured or configured",
                      "speed_of_sound_in_sea_water", "m s-1", 1300.0, 1800.0,
-                     [](const Sample& s) { return s.line.soundSpeed; }});
+                     [](const Sample& s) { return s.line.soundSpeed; }, kTenth});
     if (layout.extended) {
-        specs.push_back({"sound_speed_used", NC_FLOAT,
+        specs.push_back({"sound_speed_used", NC_INT,
                          "speed of sound the velocities are corrected to",
                          "speed_of_sound_in_sea_water", "m s-1", 1300.0, 1800.0,
-                         [](const Sample& s) { return s.line.soundSpeedUsed; }});
+                         [](const Sample& s) { return s.line.soundSpeedUsed; }, kTenth});
     }
-    specs.push_back({"heading", NC_FLOAT, "instrument heading", "platform_orientation", "degree",
-                     0.0, 360.0, [](const Sample& s) { return s.line.heading; }});
-    specs.push_back({"pitch", NC_FLOAT, "instrument pitch", "platform_pitch", "degree", -180.0,
-                     180.0, [](const Sample& s) { return s.line.pitch; }});
-    specs.push_back({"roll", NC_FLOAT, "instrument roll", "platform_roll", "degree", -180.0, 180.0,
-                     [](const Sample& s) { return s.line.roll; }});
-    specs.push_back({"pressure", NC_DOUBLE, "sea water pressure at the instrument",
+    specs.push_back({"heading", NC_SHORT, "instrument heading", "platform_orientation", "degree",
+                     0.0, 360.0, [](const Sample& s) { return s.line.heading; }, kTenth});
+    specs.push_back({"pitch", NC_SHORT, "instrument pitch", "platform_pitch", "degree", -180.0,
+                     180.0, [](const Sample& s) { return s.line.pitch; }, kTenth});
+    specs.push_back({"roll", NC_SHORT, "instrument roll", "platform_roll", "degree", -180.0, 180.0,
+                     [](const Sample& s) { return s.line.roll; }, kTenth});
+    specs.push_back({"pressure", NC_INT, "sea water pressure at the instrument",
                      "sea_water_pressure_due_to_sea_water", "dbar", 0.0, kPressureMax,
-                     [](const Sample& s) { return s.line.pressure; }});
+                     [](const Sample& s) { return s.line.pressure; }, kMilli});
     if (layout.extended) {
-        specs.push_back({"depth", NC_DOUBLE, "instrument depth from pressure", "depth", "m", 0.0,
-                         kDepthMax, [](const Sample& s) { return s.line.depth; }});
+        specs.push_back({"depth", NC_INT, "instrument depth from pressure", "depth", "m", 0.0,
+                         kDepthMax, [](const Sample& s) { return s.line.depth; }, kMilli});
     }
-    specs.push_back({"temperature", NC_FLOAT, "sea water temperature", "sea_water_temperature",
-                     "degree_C", -10.0, 60.0, [](const Sample& s) { return s.line.temperature; }});
+    specs.push_back({"temperature", NC_INT, "sea water temperature", "sea_water_temperature",
+                     "degree_C", -10.0, 60.0, [](const Sample& s) { return s.line.temperature; },
+                     kMilli});
     if (layout.ctSensor) {
         specs.push_back(
-            {"conductivity", NC_FLOAT, "conductivity of the serial CT sensor",
+            {"conductivity", NC_INT, "conductivity of the serial CT sensor",
              "sea_water_electrical_conductivity", "S m-1", 0.0, 10.0,
-             [](const Sample& s) { return s.line.Ct() ? s.line.conductivity : kAbsent; }});
-        specs.push_back({"salinity", NC_FLOAT, "practical salinity from the serial CT sensor",
+             [](const Sample& s) { return s.line.Ct() ? s.line.conductivity : kAbsent; },
+             kTenThousandth});
+        specs.push_back({"salinity", NC_INT, "practical salinity from the serial CT sensor",
                          "sea_water_practical_salinity", "1", 0.0, 45.0,
-                         [](const Sample& s) { return s.line.Ct() ? s.line.salinity : kAbsent; }});
+                         [](const Sample& s) { return s.line.Ct() ? s.line.salinity : kAbsent; },
+                         kMilli});
     }
 }
 
@@ -362,12 +393,16 @@ bool NetCdfExport::File::DefineVariable(Table& table, const VariableSpec& spec, 
     if (!Ok(nc_def_var(group, spec.name, spec.type, 1, &timeDim, &var))) return false;
     const std::size_t chunk = kBlockRecords;
     const double fill = FillValue(spec.type);
-    const double range[] = {spec.validMin, spec.validMax};
-    if (!Ok(nc_def_var_chunking(group, var, NC_CHUNKED, &chunk)) || !Deflate(group, var, false) ||
+    const bool packed = spec.scale != 0.0;
+    // A packed variable's valid range is given in its stored integers.
+    const double range[] = {packed ? std::round(spec.validMin / spec.scale) : spec.validMin,
+                            packed ? std::round(spec.validMax / spec.scale) : spec.validMax};
+    if (!Ok(nc_def_var_chunking(group, var, NC_CHUNKED, &chunk)) || !Deflate(group, var, packed) ||
         !Ok(nc_set_var_chunk_cache(group, var, kChunkCacheBytes, kChunkCacheSlots,
                                    kEvictWrittenChunksFirst)) ||
         !Ok(nc_put_att_double(group, var, "_FillValue", spec.type, 1, &fill)) ||
         !Ok(nc_put_att_double(group, var, "valid_range", spec.type, 2, range)) ||
+        (packed && !Ok(nc_put_att_double(group, var, "scale_factor", NC_DOUBLE, 1, &spec.scale))) ||
         !GroupText(group, var, "long_name", spec.longName) ||
         !GroupText(group, var, "units", spec.units)) {
         return false;
@@ -486,9 +521,7 @@ bool NetCdfExport::Add(const VelocityLine& line, bool diagnostics, int burst, st
         scaled ? analog_.Scaled(2, line.analogIn2, line.temperature) : line.analogIn2, burst};
     table.filling.times.push_back(EpochSeconds(line));
     for (std::size_t i = 0; i < table.specs.size(); ++i) {
-        const double value = table.specs[i].value(sample);
-        table.filling.columns[i].push_back(std::isnan(value) ? FillValue(table.specs[i].type)
-                                                             : value);
+        table.filling.columns[i].push_back(StoredValue(table.specs[i], sample));
     }
     if (table.filling.times.size() < kBlockRecords || f.WriteBlockInBackground(table)) return true;
     if (reason) *reason = f.reason;

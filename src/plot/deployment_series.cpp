@@ -37,7 +37,7 @@ public:
         return nc_inq_varid(id, name, &var) == NC_NOERR;
     }
     // Every `stride`-th value of `name` (empty when the file has no such variable); fill values
-    // become NaN.
+    // become NaN, packed values (scale_factor, add_offset) are unpacked.
     std::vector<double> Sample(const char* name, std::size_t records, std::size_t stride) const {
         int var = -1;
         if (records == 0 || nc_inq_varid(id, name, &var) != NC_NOERR) return {};
@@ -53,6 +53,13 @@ public:
             for (double& v : values) {
                 if (v == fill) v = std::numeric_limits<double>::quiet_NaN();
             }
+        }
+        double scale = 1.0;
+        double offset = 0.0;
+        const bool scaled = nc_get_att_double(id, var, "scale_factor", &scale) == NC_NOERR;
+        const bool offsetted = nc_get_att_double(id, var, "add_offset", &offset) == NC_NOERR;
+        if (scaled || offsetted) {
+            for (double& v : values) v = v * scale + offset;
         }
         return values;
     }
