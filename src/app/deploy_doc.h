@@ -211,6 +211,9 @@ public:
     void SetDeploymentLogOverride(std::filesystem::path path) { logOverride_ = std::move(path); }
     // The ".log" path: the document's path with ".log", or the name + ".log" in the data folder.
     std::filesystem::path DeploymentLogPathFor(const std::string& name) const;
+    // Deployment > View Log: the deployment log of the plan in the system's viewer; false
+    // (after "PATH\rUnable to open file.") when there is none to show.
+    bool OnViewLog();
     // Appends the summary to the log file; false when it cannot be written.
     bool AppendDeploymentLog(const std::filesystem::path& path) const;
     // Builds the summary with `instrumentTime` as the current time (OLE date).

@@ -320,6 +320,14 @@ void CDeployDoc::ReportDeploymentFailure() {
                    link::MessageButtons::kOk);
 }
 
+bool CDeployDoc::OnViewLog() {
+    const std::filesystem::path path = DeploymentLogPathFor(plan_.Get(plan::kDeploymentName));
+    std::error_code error;
+    if (std::filesystem::is_regular_file(path, error) && ui_.ViewFile(path)) return true;
+    ui_.MessageBox(path.string() + "\rUnable to open file.", link::MessageButtons::kOk);
+    return false;
+}
+
 std::filesystem::path CDeployDoc::DeploymentLogPathFor(const std::string& name) const {
     if (!logOverride_.empty()) return logOverride_;
     if (!path_.empty()) {
