@@ -16,8 +16,9 @@ TEST(ConnectionModes, AnUnfinishedUpgradeRefusesEveryCommand) {
     options.inBootLoader = true;
     DocBench bench(options);
     EXPECT_FALSE(bench.doc->EnsureCommandMode(true, false));
-    ASSERT_EQ(bench.Messages().size(), 1u);
-    EXPECT_EQ(bench.Messages()[0],
+    // The document's own message ends it (the link may have told why it read no head first).
+    ASSERT_FALSE(bench.Messages().empty());
+    EXPECT_EQ(bench.Messages().back(),
               "The firmware upgrade was not completed.\rPlease try upgrading again.");
     EXPECT_FALSE(bench.doc->Link().PortOpen());
     EXPECT_EQ(bench.ui.StatusPane(kPaneConnection), "Disconnected");
@@ -56,7 +57,9 @@ TEST_P(ConnectionInRetrievalMode, AsksAndContinuesOrStops) {
               "instrument must be stopped if\ryou are starting a new deployment.)");
     const std::vector<std::string> commands = bench.Commands();
     EXPECT_EQ(std::count(commands.begin(), commands.end(), "CO"), c.continueSent ? 1 : 0);
-    if (c.commandMode) EXPECT_EQ(bench.doc->Link().Mode(), link::kModeCommand);
+    if (c.commandMode) {
+        EXPECT_EQ(bench.doc->Link().Mode(), link::kModeCommand);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ConnectionInRetrievalMode,

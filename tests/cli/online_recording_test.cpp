@@ -112,7 +112,9 @@ TEST(OnlineRecording, SplitBySamplesLosesNothingInBinaryAndAscii) {
         const std::vector<int> file = RecordSeconds(binary[i]);
         // Each file closed at the limit holds its two records at least (the one the stop closed
         // may hold fewer).
-        if (i + 1 < binary.size()) EXPECT_GE(file.size(), 2u) << binary[i];
+        if (i + 1 < binary.size()) {
+            EXPECT_GE(file.size(), 2u) << binary[i];
+        }
         seconds.insert(seconds.end(), file.begin(), file.end());
         EXPECT_GT(fs::file_size(ascii[i]), 0u) << ascii[i];
         EXPECT_EQ(ReadText(ascii[i]).back(), '\n') << ascii[i];
