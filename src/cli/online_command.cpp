@@ -31,7 +31,8 @@ constexpr std::string_view kStopQuestion =
 
 void PrintHelp(std::ostream& out) {
     out << "Usage: hydrel-cli online [--seconds N] [--with-recorder --name NAME [--comment TEXT]]\n"
-           "                        [--listen] [--record BASE [--ascii] [--auto-name]\n"
+           "                        [--plan PLAN.dep] [--listen] [--record BASE [--ascii] "
+           "[--auto-name]\n"
            "                        [--split N samples|s|min|h] [--on-limit new|stop]\n"
            "                        [--append] [--file-mark]] [--comm-log [PATH]]\n"
            "                        [INSTRUMENT OPTIONS]\n\n"
@@ -40,6 +41,7 @@ void PrintHelp(std::ostream& out) {
            "pressure, temperature). Stops on Ctrl+C (or SIGTERM, SIGHUP) or after N seconds\n"
            "and leaves the instrument in command mode. A lost line is reported and ends the\n"
            "run.\n\n"
+           "  --plan PLAN.dep     measure as the plan says (else as the instrument is set up)\n"
            "  --with-recorder     the instrument also records (Start With Recorder): the\n"
            "                      deployment NAME (6 characters) and comment (80), the\n"
            "                      instrument clock set to the computer's first\n"
@@ -144,12 +146,24 @@ RunEnd Collect(app::CDeployDoc& doc, const OnlineOptions& options, Streams& io) 
     return result;
 }
 
+// The plan the collection writes to the instrument: the given ".dep" file, or else the
+// configuration the instrument has (a listening run sends nothing, and takes the defaults).
+bool TakePlan(app::CDeployDoc& doc, const OnlineOptions& options) {
+    if (!options.plan.empty()) return doc.OnOpenDocument(options.plan);
+    if (options.listen) return true;
+    // The port stays open and the instrument in command mode for the start.
+    if (!doc.EnsureCommandMode(true, false)) return false;
+    doc.LoadPlanningFromInstrument(false);
+    return true;
+}
+
 int RunOnline(app::CDeployDoc& doc, const OnlineOptions& options, RecordPrinter& printer,
               Streams& io) {
     printer.SetLink(&doc.Link());
     if (options.commLog && !options.commLogPath.empty())
         doc.SetCommLogOverride(options.commLogPath);
     ApplyRecordingOptions(options, doc.Settings());
+    if (!TakePlan(doc, options)) return kExitFailure;
     const bool started =
         options.withRecorder ? doc.OnStartWithRecorder() : doc.StartOnline(kOnlineKind);
     if (!started) return kExitFailure;

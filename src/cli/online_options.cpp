@@ -93,6 +93,7 @@ void DeclareOnlineOptions(CLI::App& app, OnlineOptions& options) {
                        ? ""
                        : "needs a positive number";
         }));
+    app.add_option("--plan", options.plan);
     app.add_flag("--with-recorder", options.withRecorder);
     app.add_option("--name", options.name);
     app.add_option("--comment", options.comment);

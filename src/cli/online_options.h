@@ -24,6 +24,7 @@ std::optional<SplitOption> ParseSplit(const std::string& text);
 
 struct OnlineOptions {
     long seconds = 0;  // 0: until Ctrl+C
+    std::string plan;  // a ".dep" file; empty: the instrument's own configuration
     bool withRecorder = false;
     std::string name;
     std::string comment;
