@@ -218,6 +218,9 @@ public:
     void SetDeploymentLogOverride(std::filesystem::path path) { logOverride_ = std::move(path); }
     // The ".log" path: the document's path with ".log", or the name + ".log" in the data folder.
     std::filesystem::path DeploymentLogPathFor(const std::string& name) const;
+    // Deployment > View Log: the deployment log of the plan in the system's viewer; false
+    // (after "PATH\rUnable to open file.") when there is none to show.
+    bool OnViewLog();
     // Appends the summary to the log file; false when it cannot be written.
     bool AppendDeploymentLog(const std::filesystem::path& path) const;
     // Builds the summary with `instrumentTime` as the current time (OLE date).
@@ -266,7 +269,9 @@ public:
     bool OnStartWithRecorder();
     // Online > Start Range Check (false) or Start Test (true).
     bool StartCheck(bool instrumentTest);
-    void StopDataCollection();
+    // Stop Data Collection; true when the instrument was stopped (or, listening only, let go),
+    // false when it could not be reached or the person let it go on measuring.
+    bool StopDataCollection();
     // Called on the window thread now and then during a collection: when the port went away
     // under it (a cable pulled, an adapter unplugged) the collection and its recording end,
     // the port is let go and the person is told; the document is ready for a new connection.
@@ -293,8 +298,12 @@ public:
     using FreeSpaceProbe =
         std::function<std::optional<std::uint64_t>(const std::filesystem::path&)>;
     void SetFreeSpaceProbe(FreeSpaceProbe probe) { freeSpace_ = std::move(probe); }
-    // The communication log's path in the data folder.
+    // Whether the last recording ended at its limit with "Stop recording" (as asked, not by a
+    // failure).
+    bool RecordingStoppedAtLimit() const { return stoppedAtLimit_; }
+    // The communication log's path: in the data folder unless given another.
     std::filesystem::path CommLogPath() const;
+    void SetCommLogOverride(std::filesystem::path path) { commLogOverride_ = std::move(path); }
 
     // --- Recorder data retrieval (doc_retrieval.cpp) ----------------------------------------
     // Deployment > Recorder Data Retrieval...: the dialog until "Done", its three persisted
@@ -331,6 +340,9 @@ private:
     void RunConnectedDialog(CalibrationKind kind);
     CalibrationDialog MakeCalibrationDialog(CalibrationKind kind);
     void ReportDeploymentFailure();
+    // "Deployment stopped!" with the computer's and the instrument's time (the instrument is
+    // in command mode).
+    void ReportDeploymentStopped();
     void WritePcfFile(const std::filesystem::path& depPath);
 
     SettingsStore& store_;
@@ -376,8 +388,10 @@ private:
     DisplayRecords display_;
     std::int64_t recordCounter_ = 0;
     bool splitPending_ = false;
+    bool stoppedAtLimit_ = false;
     FreeSpaceProbe freeSpace_;
     CommLog commLog_;
+    std::filesystem::path commLogOverride_;
     double collectionStartInstrument_ = 0.0;
     CSystemTime collectionStartComputer_;
 

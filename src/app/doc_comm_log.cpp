@@ -11,6 +11,7 @@ constexpr std::string_view kSectionPrefix = "Settings";
 }  // namespace
 
 std::filesystem::path CDeployDoc::CommLogPath() const {
+    if (!commLogOverride_.empty()) return commLogOverride_;
     // The settings section names the settings index ("Settings", "Settings3").
     int index = 0;
     if (settingsSection_.size() > kSectionPrefix.size())

@@ -5,6 +5,7 @@
 #include "app/deploy_doc.h"
 #include "config/deployment_file.h"
 #include "link/online_sd_card.h"
+#include "platform/byte_stream.h"
 
 namespace hydrel::app {
 namespace {
@@ -23,6 +24,14 @@ bool CDeployDoc::SerialCtPlan() const { return plan_.Get(plan::kInput2) == kSeri
 void CDeployDoc::ApplyLinkSettings() {
     link_.SetCommTimeout(static_cast<std::uint32_t>(settings_.commTimeout) * 1000u);
     link_.SetWakeupMethod(settings_.breakStyle);
+    link_.SetVersionChecksOff(switches_.noVersionCheck);
+    link_.SetDataLoggerSupport(switches_.Has("nip"));
+    // The port keeps both across Close and Open, and writes the latency again at every Open
+    // (the adapter forgets it when it is plugged in again).
+    if (platform::ByteStream* port = link_.Port()) {
+        port->SetLatencyTimer(settings_.latencyTimer);
+        port->SetRtsControl(settings_.rtsControl != 0);
+    }
 }
 
 void CDeployDoc::AlignPlanWithInstrument() {

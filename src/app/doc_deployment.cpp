@@ -320,6 +320,14 @@ void CDeployDoc::ReportDeploymentFailure() {
                    link::MessageButtons::kOk);
 }
 
+bool CDeployDoc::OnViewLog() {
+    const std::filesystem::path path = DeploymentLogPathFor(plan_.Get(plan::kDeploymentName));
+    std::error_code error;
+    if (std::filesystem::is_regular_file(path, error) && ui_.ViewFile(path)) return true;
+    ui_.MessageBox(path.string() + "\rUnable to open file.", link::MessageButtons::kOk);
+    return false;
+}
+
 std::filesystem::path CDeployDoc::DeploymentLogPathFor(const std::string& name) const {
     if (!logOverride_.empty()) return logOverride_;
     if (!path_.empty()) {
@@ -349,6 +357,16 @@ bool CDeployDoc::AppendDeploymentLog(const std::filesystem::path& path) const {
     return done == text.size() && closed;
 }
 
+void CDeployDoc::ReportDeploymentStopped() {
+    const double instrument = link_.GetClock();
+    const double computer = instrument + link_.ClockDifference() * kOleSecond;
+    ui_.MessageBox(Printf("Deployment stopped!\r\rComputer time: \t%s\rInstrument "
+                          "time: \t%s\rTime difference: \t%.3lf seconds",
+                          DateTimeText(computer).c_str(), DateTimeText(instrument).c_str(),
+                          link_.ClockDifference()),
+                   link::MessageButtons::kOk);
+}
+
 StopOutcome CDeployDoc::OnStopRecorderDeployment() {
     if (!ConnectInstrument(true, false)) {
         Disconnect();
@@ -364,13 +382,7 @@ StopOutcome CDeployDoc::OnStopRecorderDeployment() {
                            link::MessageButtons::kYesNo) == link::MessageAnswer::kYes) {
             ui_.SetStatusPane(kPaneConnection, "Stopping...");
             if (link_.SetCommandMode()) {
-                const double instrument = link_.GetClock();
-                const double computer = instrument + link_.ClockDifference() * kOleSecond;
-                ui_.MessageBox(Printf("Deployment stopped!\r\rComputer time: \t%s\rInstrument "
-                                      "time: \t%s\rTime difference: \t%.3lf seconds",
-                                      DateTimeText(computer).c_str(),
-                                      DateTimeText(instrument).c_str(), link_.ClockDifference()),
-                               link::MessageButtons::kOk);
+                ReportDeploymentStopped();
                 if (static_cast<std::uint32_t>(settings_.baudRate) != link_.BaudRate())
                     ChangeBaudRate(static_cast<std::uint32_t>(settings_.baudRate));
                 outcome = StopOutcome::kStopped;

@@ -194,7 +194,7 @@ bool CDeployDoc::StartCheck(bool instrumentTest) {
     return false;
 }
 
-void CDeployDoc::StopDataCollection() {
+bool CDeployDoc::StopDataCollection() {
     link::WaitCursor cursor(ui_);
     const auto finish = [this] {
         if (diskRecording_) StopDiskRecording();
@@ -204,13 +204,13 @@ void CDeployDoc::StopDataCollection() {
     if (listenOnly_) {
         Disconnect();
         finish();
-        return;
+        return true;
     }
     if (!ConnectInstrument(true, false)) {
         Disconnect();
         ui_.MessageBox("Unable to connect to instrument!", MessageButtons::kOk);
         finish();
-        return;
+        return false;
     }
     const std::int16_t mode = link_.Mode();
     if (IsMeasuring(mode) && !checkMode_) {
@@ -225,12 +225,13 @@ void CDeployDoc::StopDataCollection() {
                 !link_.SendContinue())
                 ui_.MessageBox(link_.ErrorText(), MessageButtons::kOk);
             UpdateAllViews(ViewHint::kAll);
-            return;
+            return false;
         }
     } else if (!checkMode_) {
+        // Nothing measures any more: the collection ends without a command.
         Disconnect();
         finish();
-        return;
+        return true;
     }
     ui_.SetStatusPane(kPaneConnection, "Stopping...");
     // The recording ends with the stream: its files are closed before the break.
@@ -240,24 +241,14 @@ void CDeployDoc::StopDataCollection() {
     if (stopped && (measurementMode == kModeOnlineWithRecorder ||
                     measurementMode == kMeasurementModeDeployment ||
                     measurementMode == kMeasurementModePlanningSheet)) {
-        const double instrumentTime = link_.GetClock();
-        if (instrumentTime != 0.0) {
-            CSystemTime instrument;
-            instrument = OleDate{instrumentTime};
-            char text[256];
-            std::snprintf(text, sizeof text,
-                          "Deployment stopped!\r\rComputer time: \t%s\rInstrument time: "
-                          "\t%s\rTime difference: \t%.3lf seconds",
-                          Now().Format().c_str(), instrument.Format().c_str(),
-                          link_.ClockDifference());
-            ui_.MessageBox(text, MessageButtons::kOk);
-        }
+        ReportDeploymentStopped();
     }
     const auto baud = static_cast<std::uint32_t>(settings_.baudRate);
     if (link_.BaudRate() != baud) ChangeBaudRate(baud);
     Disconnect();
     if (checkMode_ && views_) views_->ShowLowerPane(LowerPane::kCharts);
     finish();
+    return stopped;
 }
 
 void CDeployDoc::CheckLineDuringCollection() {

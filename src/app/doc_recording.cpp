@@ -135,6 +135,7 @@ bool CDeployDoc::OpenRecordingFiles() {
                                            append ? [](const std::string&) { return false; }
                                                   : std::function<bool(const std::string&)>(taken));
     if (!recording.StartRecording(stem, false, append, settings_.fileMark != 0)) return false;
+    stoppedAtLimit_ = false;
     recordingStart_ = 0;
     diskRecording_ = true;
     return true;
@@ -198,7 +199,8 @@ void CDeployDoc::CheckDiskRecording() {
         if (reached && settings_.onMaxSize == 0) {
             SplitRecording();
         } else if (reached) {
-            StopRecordingBecause("Recording stopped: the maximum file size was reached.");
+            StopRecordingBecause(std::string(kTextRecordingLimitReached));
+            stoppedAtLimit_ = true;
             return;
         }
     }

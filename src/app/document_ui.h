@@ -5,6 +5,7 @@
 // command-line tool with options and prompts, and the tests with a script.
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,6 +81,9 @@ public:
     virtual void RunCalibration(CalibrationDialog& /*dialog*/) {}
     // A note that does not wait for an answer (a recording that stopped by itself).
     virtual void Notice(std::string_view /*text*/) {}
+    // Shows a text file to the person in the system's viewer, never through a command line;
+    // false when it could not be shown.
+    virtual bool ViewFile(const std::filesystem::path& /*path*/) { return false; }
 };
 
 // Hints of "update all views": what changed.

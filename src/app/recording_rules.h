@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "config/instrument_type.h"
 #include "data/system_time.h"
@@ -21,6 +22,10 @@ inline constexpr int kSplitSeconds = 3;
 
 // Below this many bytes free in the recording's folder the recording stops.
 inline constexpr std::uint64_t kLeastFreeBytes = 0x500000;
+// Told when a recording with "Stop recording" at its limit has reached it.
+inline constexpr std::string_view kTextRecordingLimitReached =
+    "Recording stopped: the maximum file size was reached.";
+
 // Seconds between two looks at the free space.
 inline constexpr std::int64_t kFreeSpaceCheckSeconds = 300;
 

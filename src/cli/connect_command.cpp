@@ -18,7 +18,7 @@ void PrintHelp(std::ostream& out) {
 }  // namespace
 
 int ConnectCommand(std::span<const std::string> args, Streams& io) {
-    DocumentCommand command{"connect", PrintHelp, nullptr, nullptr, nullptr};
+    DocumentCommand command{"connect", PrintHelp};
     command.work = [](app::CDeployDoc& doc) { return doc.OnConnect() ? kExitOk : kExitFailure; };
     return RunDocumentCommand(command, args, io);
 }

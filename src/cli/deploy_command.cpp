@@ -88,7 +88,7 @@ std::string CheckDeployArguments(CLI::App& app, DeployArguments& a, DialogAnswer
 int DeployCommand(std::span<const std::string> args, Streams& io) {
     DeployArguments arguments;
     CLI::App* parser = nullptr;
-    DocumentCommand command{"deploy", PrintHelp, nullptr, nullptr, nullptr};
+    DocumentCommand command{"deploy", PrintHelp};
     command.declareArguments = [&](CLI::App& app) {
         parser = &app;
         DeclareDeployArguments(app, arguments);

@@ -8,6 +8,8 @@
 namespace hydrel::cli {
 namespace {
 
+constexpr std::string_view kTool = "hydrel-cli: ";
+
 // Reports of the document's workflows: printed on stdout as the command's result.
 constexpr std::array<std::string_view, 5> kReports = {
     "Connected!", "Deployment stopped!", "Successful deployment!", "Head configuration succeeded!",
@@ -29,6 +31,8 @@ CliDocumentUi::CliDocumentUi(CliUserInterface& terminal, Streams& io, DialogAnsw
     : terminal_(terminal), io_(io), answers_(std::move(answers)) {}
 
 link::MessageAnswer CliDocumentUi::MessageBox(std::string_view text, link::MessageButtons buttons) {
+    for (const std::string& agreed : answers_.agreed)
+        if (text == agreed) return link::MessageAnswer::kYes;
     if (text == kSaveQuestion)
         return answers_.savePath ? link::MessageAnswer::kYes : link::MessageAnswer::kNo;
     if (buttons == link::MessageButtons::kOk && IsReport(text)) {
@@ -57,6 +61,41 @@ bool CliDocumentUi::EditDeployment(app::DeploymentDialog& dialog) {
     return true;
 }
 
+void CliDocumentUi::SetStatusPane(int pane, std::string_view text) {
+    // The connection states ("Connecting...", "Collecting...", "Disconnected").
+    if (pane == app::kPaneConnection && log_ && !text.empty()) log_(std::string(text));
+}
+
+void CliDocumentUi::SetStatusPane(int pane, std::string_view text, app::PaneColours colours) {
+    if (pane != app::kPaneMessage) return;
+    if (colours == app::PaneColours::kLinkError) {
+        lastError_ = text;
+        io_.err << kTool << link::DisplayText(text) << '\n';
+        if (log_) log_(lastError_);
+        return;
+    }
+    if (colours != app::PaneColours::kRecording) return;
+    // "Recording to: NAME [n kB]": one line for each new file, not one for each record.
+    const std::string_view file = text.substr(0, text.rfind(" ["));
+    if (file == recordingFile_) return;
+    recordingFile_ = file;
+    io_.err << text << '\n';
+}
+
+void CliDocumentUi::Notice(std::string_view text) {
+    // A recording that stopped by itself writes its reason on red first: told once.
+    if (text != lastError_) io_.err << kTool << link::DisplayText(text) << '\n';
+    lastError_.clear();
+}
+
+bool CliDocumentUi::EditStartWithRecorder(app::StartWithRecorderDialog& dialog) {
+    if (!answers_.startWithRecorder) return false;
+    dialog.name = answers_.startWithRecorder->name;
+    if (!answers_.startWithRecorder->comment.empty())
+        dialog.comment = answers_.startWithRecorder->comment;
+    return true;
+}
+
 bool CliDocumentUi::Confirm(app::ConfirmDialog& dialog) {
     io_.out << link::DisplayText(dialog.summary);
     io_.out.flush();
@@ -79,6 +118,43 @@ bool CliDocumentUi::EditClock(app::SetClockDialog& dialog) {
     return false;
 }
 
+namespace {
+
+// Runs the command's work on a document set up from the options.
+int RunOnDocument(const DocumentCommand& command, const InstrumentOptions& options,
+                  const platform::TransportSpec& transport, DialogAnswers answers, Streams& io) {
+    const std::unique_ptr<CliUserInterface> terminal = MakeUserInterface(options, io);
+    const bool logStatus = answers.logStatus;
+    CliDocumentUi ui(*terminal, io, std::move(answers));
+    InterruptAsCancel interrupt;
+    // The settings are the options: nothing of them outlives the command.
+    app::MemorySettingsStore store;
+    app::CDeployDoc::Services services(store, ui);
+    services.views = command.views;
+    services.portFactory = [spec = transport](const std::string&) {
+        return platform::MakeTransport(spec);
+    };
+    app::CCmdLineInfo switches;
+    if (command.programSwitches) command.programSwitches(switches);
+    app::CDeployDoc doc(std::move(services), switches);
+    app::DocumentSettings& settings = doc.Settings();
+    settings.serialPort = transport.openName;
+    settings.baudRate = static_cast<int>(options.baud.value_or(9600));
+    settings.commTimeout = static_cast<int>(options.timeout.value_or(1));
+    const bool tcp = transport.kind == platform::TransportKind::kTcpClient;
+    settings.baudSearch = !options.noSearch && !tcp;
+    settings.breakStyle =
+        options.hardBreak && !tcp ? link::kWakeupHardBreak : link::kWakeupSoftBreak;
+    doc.ResetState();
+    if (logStatus) ui.LogStatusTo([&doc](const std::string& text) { doc.OnCommLog(1, text); });
+    const int code = command.work(doc);
+    // The document's last words (its destruction) are not logged.
+    ui.LogStatusTo(nullptr);
+    return code;
+}
+
+}  // namespace
+
 int RunDocumentCommand(const DocumentCommand& command, std::span<const std::string> args,
                        Streams& io) {
     InstrumentOptions options;
@@ -94,26 +170,12 @@ int RunDocumentCommand(const DocumentCommand& command, std::span<const std::stri
                << ": not a device path or tcp:ADDRESS:PORT with a numeric address\n";
         return kExitUsage;
     }
-    const std::unique_ptr<CliUserInterface> terminal = MakeUserInterface(options, io);
-    CliDocumentUi ui(*terminal, io, std::move(answers));
-    InterruptAsCancel interrupt;
-    // The settings are the options: nothing of them outlives the command.
-    app::MemorySettingsStore store;
-    app::CDeployDoc::Services services(store, ui);
-    services.portFactory = [spec = *transport](const std::string&) {
-        return platform::MakeTransport(spec);
-    };
-    app::CDeployDoc doc(std::move(services));
-    app::DocumentSettings& settings = doc.Settings();
-    settings.serialPort = transport->openName;
-    settings.baudRate = static_cast<int>(options.baud.value_or(9600));
-    settings.commTimeout = static_cast<int>(options.timeout.value_or(1));
-    const bool tcp = transport->kind == platform::TransportKind::kTcpClient;
-    settings.baudSearch = !options.noSearch && !tcp;
-    settings.breakStyle =
-        options.hardBreak && !tcp ? link::kWakeupHardBreak : link::kWakeupSoftBreak;
-    doc.ResetState();
-    return command.work(doc);
+    // The document (and the files it holds open) is gone before a signal ends the program.
+    const int code = RunOnDocument(command, options, *transport, std::move(answers), io);
+    // Ended by SIGTERM or SIGHUP: the work has left the instrument in a known state, and
+    // whoever asked the program to end sees it end by that signal.
+    InterruptAsCancel::EndIfAsked();
+    return code;
 }
 
 }  // namespace hydrel::cli

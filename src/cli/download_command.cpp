@@ -33,8 +33,9 @@ void PrintHelp(std::ostream& out) {
            "                  PATH are replaced or removed, when you agree (or with --yes)\n"
            "  --header-each   every part begins with the configuration records (else the first)\n"
            "  --no-crc        do not check the blocks' CRC\n"
-           "  --high-baud N   line speed of the transfer (115200 is the desktop program's\n"
-           "                  default), the old speed back afterwards, also after a failure\n\n"
+           "  --high-baud N   line speed of the transfer (default 115200, as the desktop\n"
+           "                  program's retrieval), the old speed back afterwards, also after\n"
+           "                  a failure; an instrument with an SD card keeps its speed\n\n"
            "Ctrl+C cancels the transfer (asked first when a terminal can answer; SIGTERM and\n"
            "SIGHUP cancel without a question) and brings the instrument out of it.\n\n"
         << kInstrumentOptionsHelp
@@ -67,6 +68,8 @@ bool MayReplace(InstrumentSession& session, const std::filesystem::path& path, b
 }
 
 constexpr long kHighestBaud = 1250000;
+// The retrieval rate of the desktop program's settings (`HighBaudRate`).
+constexpr long kDefaultRetrievalBaud = 115200;
 
 // The transfer's line speed; false when the instrument stays at its rate (a memory card
 // instrument transfers at the rate it has, and a refused change keeps it).
@@ -101,7 +104,7 @@ int DownloadCommand(std::span<const std::string> args, Streams& io) {
     std::uint64_t split = 0;
     bool headerEach = false;
     bool crc = true;
-    long highBaud = 0;  // the line speed of the connection
+    long highBaud = kDefaultRetrievalBaud;
     InstrumentCommand command{"download", PrintHelp};
     std::string indexText;
     std::string splitText;

@@ -17,7 +17,7 @@ void PrintHelp(std::ostream& out) {
 }  // namespace
 
 int HeadConfigCommand(std::span<const std::string> args, Streams& io) {
-    DocumentCommand command{"head-config", PrintHelp, nullptr, nullptr, nullptr};
+    DocumentCommand command{"head-config", PrintHelp};
     std::string file;
     command.declareArguments = [&file](CLI::App& app) { app.add_option("FILE", file); };
     command.checkArguments = [&file](DialogAnswers& answers) {

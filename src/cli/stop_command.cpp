@@ -19,7 +19,7 @@ void PrintHelp(std::ostream& out) {
 }  // namespace
 
 int StopCommand(std::span<const std::string> args, Streams& io) {
-    DocumentCommand command{"stop", PrintHelp, nullptr, nullptr, nullptr};
+    DocumentCommand command{"stop", PrintHelp};
     command.work = [&io](app::CDeployDoc& doc) {
         switch (doc.OnStopRecorderDeployment()) {
             case app::StopOutcome::kStopped:

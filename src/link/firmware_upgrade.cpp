@@ -696,6 +696,9 @@ bool CFirmwareUpgrade::BootLoggerImage(const LoggerImage& image) {
     return true;
 }
 
+CFirmwareUpgrade::CFirmwareUpgrade(CTsComm& link)
+    : link_(link), versionChecksOff_(link.VersionChecksOff()) {}
+
 bool UpgradeFirmware(CTsComm& link, const std::filesystem::path& path, std::uint32_t upgradeBaud,
                      bool versionChecksOff) {
     CFirmwareUpgrade upgrade(link);

@@ -65,7 +65,8 @@ inline constexpr std::string_view kTextConfirmUpgradeCancel =
 
 class CFirmwareUpgrade {
 public:
-    explicit CFirmwareUpgrade(CTsComm& link) : link_(link) {}
+    // The version checks are as the program handed them to the link.
+    explicit CFirmwareUpgrade(CTsComm& link);
 
     // The program's "x" switch: skips the product-word check and the final wait for OK. The
     // person is asked to confirm the file instead.
@@ -130,7 +131,7 @@ private:
     bool WritePort(const std::uint8_t* data, std::size_t count);
 
     CTsComm& link_;
-    bool versionChecksOff_ = false;
+    bool versionChecksOff_;
     bool sent_ = false;
     bool bootLoaderEntered_ = false;
     bool readBack_ = false;

@@ -79,6 +79,13 @@ public:
     void SetHighRatesAvailable(bool available) { highRates_ = available; }
     // Where the computer's time comes from (tests fix it).
     void SetComputerClock(ComputerClock clock);
+    // The program's "x" switch: version differences only warn (the firmware upgrade skips its
+    // product-word check). Handed over by the program at every connect.
+    bool VersionChecksOff() const { return versionChecksOff_; }
+    void SetVersionChecksOff(bool off) { versionChecksOff_ = off; }
+    // The program's "nip" switch: the SD memory card logger of the instrument is supported.
+    bool DataLoggerSupport() const { return dataLoggerSupport_; }
+    void SetDataLoggerSupport(bool on) { dataLoggerSupport_ = on; }
 
     // --- State --------------------------------------------------------------------------------
     std::int16_t Mode() const { return mode_; }
@@ -232,6 +239,8 @@ private:
     bool longBreak_ = false;
     std::optional<bool> highRates_;
     ComputerClock computerClock_;
+    bool versionChecksOff_ = false;
+    bool dataLoggerSupport_ = false;
 
     // Link state.
     std::int16_t mode_ = kModeUnknown;

@@ -132,11 +132,18 @@ TEST(DiskRecording, TimeSplitClosesOneIntervalEarlyForTheCurrentMeter) {
     bench.Record(1, 10);    // the file's start
     bench.Record(2, 3539);  // 3539 s after it
     EXPECT_TRUE(bench.doc->DiskRecording());
+    EXPECT_FALSE(bench.doc->RecordingStoppedAtLimit());
     bench.Record(3, 1);  // 3540 s: one measurement interval before the hour
     EXPECT_FALSE(bench.doc->DiskRecording());
     EXPECT_EQ(bench.ui.Colours(kPaneMessage), PaneColours::kLinkError);
     ASSERT_EQ(bench.ui.notices.size(), 1u);
     EXPECT_NE(bench.ui.notices[0].find("maximum file size"), std::string::npos);
+    // Stopped as asked, not by a failure; a new recording starts without that mark.
+    EXPECT_TRUE(bench.doc->RecordingStoppedAtLimit());
+    s.maxSize = 0;
+    bench.ui.Answer(link::MessageAnswer::kYes);
+    ASSERT_TRUE(bench.doc->StartDiskRecording());
+    EXPECT_FALSE(bench.doc->RecordingStoppedAtLimit());
 }
 
 TEST(DiskRecording, FreeSpaceGuardWatchesTheRecordingFolder) {
@@ -206,6 +213,18 @@ TEST(CommunicationLog, AppendsStampedLinesInTheDataFolder) {
     const Bytes content = ReadWhole(path);
     const std::string text(content.begin(), content.end());
     EXPECT_EQ(text, "before\n" + bench.now.Format() + " - Connected HYQ 2417\r\nplain\r\n");
+}
+
+TEST(CommunicationLog, GoesWhereItIsSentInstead) {
+    RecordingBench bench;
+    const auto path = bench.folder.Path() / "session" / "link.log";
+    std::filesystem::create_directories(path.parent_path());
+    bench.doc->SetCommLogOverride(path);
+    EXPECT_EQ(bench.doc->CommLogPath(), path);
+    bench.doc->OnCommLog(0, "plain\r\n");
+    EXPECT_FALSE(std::filesystem::exists(bench.folder.Path() / "Comm.Log"));
+    const Bytes content = ReadWhole(path);
+    EXPECT_EQ(std::string(content.begin(), content.end()), "plain\r\n");
 }
 
 }  // namespace

@@ -95,12 +95,12 @@ TEST(StopDataCollection, DeclinedQuestionKeepsCollecting) {
     ASSERT_TRUE(bench.doc->StartOnline(1));
     const std::size_t breaks = bench.Count("MC");
     bench.ui.Answer(MessageAnswer::kNo);
-    bench.doc->StopDataCollection();
+    EXPECT_FALSE(bench.doc->StopDataCollection());
     EXPECT_EQ(bench.Messages().back(), kStopQuestion);
     EXPECT_TRUE(bench.doc->Online());
     EXPECT_EQ(bench.Count("MC"), breaks);
     bench.ui.Answer(MessageAnswer::kYes);
-    bench.doc->StopDataCollection();
+    EXPECT_TRUE(bench.doc->StopDataCollection());
     EXPECT_FALSE(bench.doc->Online());
     EXPECT_EQ(bench.ui.StatusPane(kPaneConnection), "Disconnected");
 }
@@ -120,6 +120,8 @@ TEST(StopDataCollection, WithRecorderReportsTheClocks) {
     EXPECT_EQ(bench.Last().rfind("Deployment stopped!\r\rComputer time: \t", 0), 0u)
         << bench.Last();
     EXPECT_NE(bench.Last().find("\rTime difference: \t"), std::string::npos);
+    // The instrument's clock is shown as a time, not as an invalid one.
+    EXPECT_EQ(bench.Last().find("Invalid"), std::string::npos) << bench.Last();
 }
 
 TEST(StartCheck, RangeCheckShowsTheProbeViewAndStopsWithoutQuestion) {

@@ -66,6 +66,11 @@ public:
     const std::vector<FileDialogRequest>& FileRequests() const { return fileRequests_; }
     void Notice(std::string_view text) override { notices.emplace_back(text); }
     std::vector<std::string> notices;
+    bool ViewFile(const std::filesystem::path& path) override {
+        viewed.push_back(path);
+        return true;
+    }
+    std::vector<std::filesystem::path> viewed;
 
     bool EditDeployment(DeploymentDialog& d) override { return deployment.Show(d); }
     bool Confirm(ConfirmDialog& d) override { return confirm.Show(d); }

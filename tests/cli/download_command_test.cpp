@@ -106,6 +106,22 @@ TEST(DownloadCommand, ABlockThatStaysDamagedFailsAndLeavesNoFile) {
     EXPECT_FALSE(std::filesystem::exists(target));
 }
 
+TEST(DownloadCommand, RetrievalRateIsRestoredAfterAFailedTransfer) {
+    Folder folder;
+    const auto source = MakeDataFile(folder, 3000);
+    SimulatedInstrument sim({"--recorder", source.string(), "--corrupt-block", "5:3"});
+    ASSERT_FALSE(sim.Device().empty());
+    // At the default retrieval rate of 115200 Bd, and the block fails every try.
+    const CliRun download = RunCli(
+        {"download", "0", "-o", (folder.path / "copy.hyq").string(), "--port", sim.Device()});
+    EXPECT_EQ(download.exitCode, kExitFailure);
+    EXPECT_TRUE(Has(download.err, "Read data failed.\nRead retries: ")) << download.err;
+    EXPECT_TRUE(Has(download.err, ", CRC errors: ")) << download.err;
+    // Without a search the next command finds the instrument at 9600 Bd again.
+    const CliRun files = RunCli({"files", "--no-search", "--port", sim.Device()});
+    EXPECT_EQ(files.exitCode, kExitOk) << files.err;
+}
+
 // A signal during the transfer: with no terminal to ask on, Ctrl+C is its own answer, and a
 // request to end from outside is never asked about. The transfer is cancelled, the instrument
 // brought out of it, and the program ends.
