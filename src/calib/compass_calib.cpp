@@ -228,6 +228,13 @@ bool CCompassCalib::ComputeStage(std::array<double, 12>& k, Series& series, Rota
         if (!(k[0] > 0.0)) return Fail(kNotPositiveScale);
         const double k0 = k[0];
         for (double& value : k) value /= k0;
+        // A housing that reads X stronger than Y or Z leaves a diagonal element above 1, which
+        // no matrix word holds (1.0 is 0x7FFF): the whole matrix and its offsets are scaled
+        // down together, which leaves every heading as it was.
+        const double largest = std::max({k[0], k[4], k[8]});
+        if (largest > 1.0) {
+            for (double& value : k) value /= largest;
+        }
     }
     if (!AllFinite(k) || !std::isfinite(maxError)) return Fail(kNotFinite);
 

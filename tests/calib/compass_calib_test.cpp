@@ -222,6 +222,38 @@ TEST(CompassCalib, TwoRotationsRecoverTheMatrixAndHardIron) {
     }
 }
 
+// A housing that reads X stronger than Y: the matrix is scaled so that its largest element is
+// 1 (a matrix word holds no more), and the instrument's correction still gives a circle.
+TEST(CompassCalib, TwoRotationsOfAStrongerXAxisFitTheMatrixWords) {
+    sim::MagnetometerSetup setup;
+    setup.hardIron = {250.0, -180.0, 90.0};
+    setup.softIron = {1.05, 0, 0.02, 0, 0.95, -0.02, 0, 0, 1.0};
+    CCompassCalib calib;
+    setup.zDown = true;
+    calib.StartRun(CalibrationStage::kZDown, false, kIdentityWords);
+    Rotate(calib, setup);
+    ASSERT_TRUE(calib.Compute()) << calib.LastError();
+    setup.zDown = false;
+    calib.StartRun(CalibrationStage::kZUp, false, kIdentityWords);
+    Rotate(calib, setup, 800, 11);
+    ASSERT_TRUE(calib.Compute()) << calib.LastError();
+
+    const auto& k = calib.K();
+    EXPECT_NEAR(k[0], 0.95 / 1.05, 0.01);
+    EXPECT_DOUBLE_EQ(k[4], 1.0);
+    const auto words = calib.SaveToHead(kIdentityWords);
+    ASSERT_TRUE(words) << calib.LastError();
+    EXPECT_EQ((*words)[4], 0x7FFF);
+    const double radius = 0.95 * setup.horizontalField;
+    const sim::MagnetometerModel model(setup);
+    for (int deg = 0; deg < 360; deg += 15) {
+        const auto t = model.RecordTriple(deg, {0.5, 0.5, 0.5});
+        const double x = k[0] * t[0] + k[1] * t[1] + k[2] * t[2] - k[9] * 100;
+        const double y = k[3] * t[0] + k[4] * t[1] + k[5] * t[2] - k[10] * 100;
+        EXPECT_NEAR(std::hypot(x, y), radius, 0.02 * radius) << deg;
+    }
+}
+
 TEST(CompassCalib, SecondRotationWithoutTheFirstFails) {
     CCompassCalib calib;
     calib.StartRun(CalibrationStage::kZUp, false, kIdentityWords);
