@@ -172,6 +172,18 @@ TEST(CompassCalib, AxisScalingEqualisesTheLongerAxis) {
     EXPECT_EQ((*words)[4], 0x7FFF);
 }
 
+// Both rotations of the magnetometer calibration: Z axis down, then up.
+void TwoRotations(CCompassCalib& calib, sim::MagnetometerSetup setup) {
+    setup.zDown = true;
+    calib.StartRun(CalibrationStage::kZDown, false, kIdentityWords);
+    Rotate(calib, setup);
+    ASSERT_TRUE(calib.Compute()) << calib.LastError();
+    setup.zDown = false;
+    calib.StartRun(CalibrationStage::kZUp, false, kIdentityWords);
+    Rotate(calib, setup, 800, 11);
+    ASSERT_TRUE(calib.Compute()) << calib.LastError();
+}
+
 // Two rotations against a housing with hard iron, unequal X/Y gain and X-Z, Y-Z coupling:
 // the coupling and the gain ratio come back within 1 %, and the corrected horizontal field of
 // both rotations is a circle around 0 within 1 % of its radius.
@@ -182,14 +194,7 @@ TEST(CompassCalib, TwoRotationsRecoverTheMatrixAndHardIron) {
     for (const double noise : {0.0, 10.0}) {
         setup.noise = noise;
         CCompassCalib calib;
-        setup.zDown = true;
-        calib.StartRun(CalibrationStage::kZDown, false, kIdentityWords);
-        Rotate(calib, setup);
-        ASSERT_TRUE(calib.Compute()) << calib.LastError();
-        setup.zDown = false;
-        calib.StartRun(CalibrationStage::kZUp, false, kIdentityWords);
-        Rotate(calib, setup, 800, 11);
-        ASSERT_TRUE(calib.Compute()) << calib.LastError();
+        ASSERT_NO_FATAL_FAILURE(TwoRotations(calib, setup));
 
         const auto& k = calib.K();
         EXPECT_DOUBLE_EQ(k[0], 1.0);
@@ -229,14 +234,7 @@ TEST(CompassCalib, TwoRotationsOfAStrongerXAxisFitTheMatrixWords) {
     setup.hardIron = {250.0, -180.0, 90.0};
     setup.softIron = {1.05, 0, 0.02, 0, 0.95, -0.02, 0, 0, 1.0};
     CCompassCalib calib;
-    setup.zDown = true;
-    calib.StartRun(CalibrationStage::kZDown, false, kIdentityWords);
-    Rotate(calib, setup);
-    ASSERT_TRUE(calib.Compute()) << calib.LastError();
-    setup.zDown = false;
-    calib.StartRun(CalibrationStage::kZUp, false, kIdentityWords);
-    Rotate(calib, setup, 800, 11);
-    ASSERT_TRUE(calib.Compute()) << calib.LastError();
+    ASSERT_NO_FATAL_FAILURE(TwoRotations(calib, setup));
 
     const auto& k = calib.K();
     EXPECT_NEAR(k[0], 0.95 / 1.05, 0.01);
