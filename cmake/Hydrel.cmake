@@ -84,6 +84,11 @@ function(hydrel_test_suite folder)
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   hydrel_precompile(${target} <gtest/gtest.h> ${ARG_PRECOMPILE})
+  # A test program's own code is fixtures and assertions: in optimised builds it is compiled at
+  # -O1 (a quarter faster to build than -O3); the libraries under test keep the build's level.
+  if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+    target_compile_options(${target} PRIVATE -O1)
+  endif()
   target_compile_definitions(${target} PRIVATE HYDREL_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/${folder}/data")
   # The tests run in the C locale and in UTC, whatever the machine is set to. The environment
   # goes through env(1) as the tests' launcher: a discovered test's ENVIRONMENT property keeps
