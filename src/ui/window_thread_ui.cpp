@@ -114,6 +114,12 @@ bool WindowThreadUi::EditSerialCtSensor(app::SerialCtSensorDialog& dialog) {
 void WindowThreadUi::RunCalibration(app::CalibrationDialog& dialog) {
     OnWindowThread([&] { inner_.RunCalibration(dialog); });
 }
+app::PlanningSheetEnd WindowThreadUi::EditPlanning(app::PlanningSheet& sheet) {
+    return OnWindowThread([&] { return inner_.EditPlanning(sheet); });
+}
+bool WindowThreadUi::ViewFile(const std::filesystem::path& path) {
+    return OnWindowThread([&] { return inner_.ViewFile(path); });
+}
 void WindowThreadUi::Notice(std::string_view text) {
     OnWindowThread([&] { inner_.Notice(text); });
 }

@@ -54,6 +54,8 @@ public:
     bool EditSerialPort(app::SerialPortDialog& dialog) override;
     bool EditSerialCtSensor(app::SerialCtSensorDialog& dialog) override;
     void RunCalibration(app::CalibrationDialog& dialog) override;
+    app::PlanningSheetEnd EditPlanning(app::PlanningSheet& sheet) override;
+    bool ViewFile(const std::filesystem::path& path) override;
     void Notice(std::string_view text) override;
 
     // Runs `work` on a thread of its own while the window thread goes on with its events;
