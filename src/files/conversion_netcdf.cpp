@@ -42,16 +42,22 @@ bool ConversionRun::CreateNetCdf() {
 bool ConversionRun::ToNetCdf(const lines::VelocityLine& line, bool diagnostics) {
     if (!netcdfCreated_ && !CreateNetCdf()) return false;
     std::string reason;
-    if (netcdf_.Add(line, diagnostics, burst_, &reason)) return true;
+    if (netcdf_.Add(line, diagnostics, burst_, &reason)) {
+        ++netcdfRecords_;
+        return true;
+    }
     message_ = netcdf_.FinalPath() + "\rUnable to write file. " + reason;
     return false;
 }
 
 bool ConversionRun::CommitNetCdf() {
     if (!netcdfCreated_) return true;
+    // The header's count is that of the text tables written; the .nc describes its own records
+    // (all of them when it is written alone).
+    HeaderContent description = HeaderDescription();
+    description.measurements = netcdfRecords_;
     std::string reason;
-    if (netcdf_.Finish(counters_.checksumErrors, FormatHeaderSections(HeaderDescription()),
-                       &reason) &&
+    if (netcdf_.Finish(counters_.checksumErrors, FormatHeaderSections(description), &reason) &&
         netcdf_.Commit(&reason)) {
         return true;
     }

@@ -113,6 +113,7 @@ private:
     ChecksumControl checksum_;
     NetCdfExport netcdf_;
     bool netcdfCreated_ = false;
+    int netcdfRecords_ = 0;  // the records the .nc holds, whichever text tables are written
     lines::VelocityLine velocityLine_;
 
     int recordsTaken_ = 0;         // records that passed the checks and the time tests

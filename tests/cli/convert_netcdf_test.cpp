@@ -188,6 +188,16 @@ TEST_F(ConvertNetCdfTest, SelectedAloneWritesOnlyTheNetCdfFile) {
     const Outcome r = RunCli({"convert", "--select", "netcdf", input});
     ASSERT_EQ(r.code, kExitOk) << r.err;
     EXPECT_EQ(Names(), (std::vector<std::string>{"alone.hyq", "alone.nc"}));
+    // The configuration it carries counts its records although no text table was written.
+    const std::string dump = DumpWithoutHistory(Path("alone.nc"));
+    ASSERT_EQ(RunCli({"convert", input}).code, kExitOk);
+    std::istringstream header(Read(Path("alone.hdr")));
+    std::string count;
+    while (std::getline(header, count) && count.rfind("Number of measurements", 0) != 0) {
+    }
+    if (!count.empty() && count.back() == '\r') count.pop_back();
+    ASSERT_FALSE(count.empty());
+    EXPECT_NE(dump.find(count + "\\n"), std::string::npos) << count << "\n" << dump;
 }
 
 TEST_F(ConvertNetCdfTest, ARunWithoutVelocityRecordsSaysItWroteNoNetCdfFile) {
