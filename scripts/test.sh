@@ -18,15 +18,16 @@ stage "build and test (Release, warnings as errors)"
 scripts/build.sh build/ci -DCMAKE_BUILD_TYPE=Release -DHYDREL_WERROR=ON
 ctest --test-dir build/ci --output-on-failure -j "$jobs"
 
+# The sanitizer build is clang's: with the sanitizers it compiles the tree in well under half
+# GCC's time, and the same tree carries the fuzzer's coverage, so the fuzz targets come from it
+# instead of a third compile of the libraries.
 stage "tests under address and undefined-behaviour sanitizers"
-scripts/build.sh build/asan -DCMAKE_BUILD_TYPE=Debug -DHYDREL_SANITIZE=ON -DHYDREL_BENCH=OFF \
-  -DHYDREL_WERROR=ON
+scripts/build.sh build/asan -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+  -DHYDREL_SANITIZE=ON -DHYDREL_FUZZ=ON -DHYDREL_BENCH=OFF -DHYDREL_WERROR=ON
 ctest --test-dir build/asan --output-on-failure -j "$jobs" -E source_format
 
 stage "fuzz targets, short run each"
-scripts/build.sh build/fuzz --target hydrel_fuzz_targets -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHYDREL_FUZZ=ON -DHYDREL_TESTS=OFF -DHYDREL_BENCH=OFF -DHYDREL_UI=OFF
-for target in build/fuzz/fuzz/hydrel_fuzz_*; do
+for target in build/asan/fuzz/hydrel_fuzz_*; do
   [ -x "$target" ] || continue
   name=${target##*/hydrel_fuzz_}
   corpus=$(mktemp -d)

@@ -148,6 +148,8 @@ public:
         std::lock_guard lock(mutex_);
         waitDepth_ += on ? 1 : -1;
     }
+    // A document's interface adds a coloured overload; it stays visible beside this one.
+    using Base::SetStatusPane;
     void SetStatusPane(int pane, std::string_view text) override {
         std::lock_guard lock(mutex_);
         if (pane >= kFirstStatusPane && pane <= kLastStatusPane) panes_[pane - 1] = text;
