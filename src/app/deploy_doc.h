@@ -292,7 +292,8 @@ public:
     void ShowRecordingStatus();
     // Hands the chosen formats and the link's naming to the link's recording.
     void ApplyRecordingFormats();
-    int RecordCounter() const { return recordCounter_; }
+    // Records written to the current file.
+    std::int64_t RecordCounter() const { return link_.Online().Recording().RecordsInFile(); }
     bool SplitPending() const { return splitPending_; }
     // Free bytes of the file system holding `folder` (tests replace it); none when unknown.
     using FreeSpaceProbe =
@@ -384,9 +385,11 @@ private:
     bool EditRecordingOptions(bool& start);
     bool OpenRecordingFiles();
     void SplitRecording();
+    // Takes note of the files the link closed at a limit.
+    void NoteSplits();
     std::int64_t NowSeconds() const;
     DisplayRecords display_;
-    std::int64_t recordCounter_ = 0;
+    int splitsSeen_ = 0;
     bool splitPending_ = false;
     bool stoppedAtLimit_ = false;
     FreeSpaceProbe freeSpace_;
