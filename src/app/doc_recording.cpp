@@ -155,6 +155,8 @@ bool CDeployDoc::OpenRecordingFiles() {
 }
 
 void CDeployDoc::StopDiskRecording() {
+    // A file begun since the last record was shown is named before it is closed.
+    ShowRecordingStatus();
     link_.Online().Recording().StopRecording();
     diskRecording_ = false;
     ui_.SetStatusPane(kPaneMessage, "", PaneColours::kNormal);

@@ -382,6 +382,9 @@ void COnlineStream::Notify(std::uint8_t identifier) {
         param = identifier;
     } else {
         param = throttle_.Decide(identifier, clock_());
+        // The first record of a recording file is always told, so that the file is named.
+        if (!param && recording_.RecordingOn() && recording_.RecordsInFile() == 1)
+            param = identifier;
     }
     if (!param || sink == nullptr) return;
     // The binary recording is written unbuffered: what the main window is told about is in
