@@ -18,6 +18,7 @@
 #include "app/command_line_info.h"
 #include "app/document_settings.h"
 #include "app/document_ui.h"
+#include "app/transfer_rate.h"
 #include "config/deployment_plan.h"
 #include "data/system_time.h"
 #include "link/message_sink.h"
@@ -315,10 +316,9 @@ public:
     bool DumpRecorder(RetrievalDialog& dialog);
 
 private:
-    // The retrieval rate around a transfer (doc_retrieval.cpp): switched to `HighBaudRate`
-    // before, the previous rate back after (the port first reconfigured after a failure).
-    void SwitchToRetrievalRate();
-    void RestoreRateAfterTransfer(std::uint32_t previous, bool failed);
+    // The retrieval rate around a transfer (doc_retrieval.cpp), switched to `HighBaudRate`
+    // before and back after by ChangeBaudRate.
+    TransferRate RetrievalRate();
 
     void ApplyLinkSettings();
     void AlignPlanWithInstrument();
