@@ -37,7 +37,8 @@ CDeployDoc::CDeployDoc(Services services, CCmdLineInfo switches)
     link_.SetMessageSink(&messages_);
     link_.SetBuffers(std::min(switches_.receiveBufferBytes, kLargestReceiveBuffer),
                      link_.EventMode(), kSyncByte);
-    settings_ = LoadSettings(store_, settingsSection_, (dataFolder_ / "Data").string());
+    settings_ =
+        LoadSettings(store_, settingsSection_, (dataFolder_ / kDownloadFolderName).string());
     ResetState();
 }
 

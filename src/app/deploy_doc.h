@@ -18,6 +18,7 @@
 #include "app/command_line_info.h"
 #include "app/document_settings.h"
 #include "app/document_ui.h"
+#include "app/transfer_rate.h"
 #include "config/deployment_plan.h"
 #include "data/system_time.h"
 #include "link/message_sink.h"
@@ -292,7 +293,8 @@ public:
     void ShowRecordingStatus();
     // Hands the chosen formats and the link's naming to the link's recording.
     void ApplyRecordingFormats();
-    int RecordCounter() const { return recordCounter_; }
+    // Records written to the current file.
+    std::int64_t RecordCounter() const { return link_.Online().Recording().RecordsInFile(); }
     bool SplitPending() const { return splitPending_; }
     // Free bytes of the file system holding `folder` (tests replace it); none when unknown.
     using FreeSpaceProbe =
@@ -314,10 +316,9 @@ public:
     bool DumpRecorder(RetrievalDialog& dialog);
 
 private:
-    // The retrieval rate around a transfer (doc_retrieval.cpp): switched to `HighBaudRate`
-    // before, the previous rate back after (the port first reconfigured after a failure).
-    void SwitchToRetrievalRate();
-    void RestoreRateAfterTransfer(std::uint32_t previous, bool failed);
+    // The retrieval rate around a transfer (doc_retrieval.cpp), switched to `HighBaudRate`
+    // before and back after by ChangeBaudRate.
+    TransferRate RetrievalRate();
 
     void ApplyLinkSettings();
     void AlignPlanWithInstrument();
@@ -384,9 +385,11 @@ private:
     bool EditRecordingOptions(bool& start);
     bool OpenRecordingFiles();
     void SplitRecording();
+    // Takes note of the files the link closed at a limit.
+    void NoteSplits();
     std::int64_t NowSeconds() const;
     DisplayRecords display_;
-    std::int64_t recordCounter_ = 0;
+    int splitsSeen_ = 0;
     bool splitPending_ = false;
     bool stoppedAtLimit_ = false;
     FreeSpaceProbe freeSpace_;

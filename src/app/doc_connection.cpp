@@ -12,7 +12,6 @@ namespace hydrel::app {
 namespace {
 
 constexpr std::uint32_t kRequiredBaud = 9600;
-constexpr std::uint32_t kHighestStoredBaud = 115200;
 
 std::string TypeText(InstrumentType type) {
     switch (type) {
@@ -146,7 +145,7 @@ void CDeployDoc::Disconnect() {
 bool CDeployDoc::ChangeBaudRate(std::uint32_t baud) {
     if (switches_.acousticModemLink || HasDataLogger() || link_.ModemCallUp()) return true;
     ShowPortStatus(static_cast<int>(baud));
-    return link_.SetInstrumentBaudRate(baud, baud <= kHighestStoredBaud);
+    return ChangeInstrumentRate(link_, baud);
 }
 
 void CDeployDoc::ShowPortStatus(int baud) {

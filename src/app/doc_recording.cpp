@@ -25,6 +25,21 @@ std::optional<std::uint64_t> FileSystemFreeBytes(const std::filesystem::path& fo
     return space.available;
 }
 
+// The stem of the next files of `recording` under `base`: with `autoName` the time stamp, and
+// never the stem of files that exist already (two files in the same second), unless `append`
+// continues them.
+std::string NextStem(const link::CRecording& recording, const std::filesystem::path& base,
+                     bool autoName, bool append, const CSystemTime& now) {
+    const auto taken = [&recording](const std::string& stem) {
+        std::error_code error;
+        for (const std::filesystem::path& file : recording.OutputFiles(stem))
+            if (std::filesystem::exists(file, error)) return true;
+        return false;
+    };
+    if (append) return RecordingStem(base, autoName, now, [](const std::string&) { return false; });
+    return RecordingStem(base, autoName, now, taken);
+}
+
 std::string Formatted(const char* format, const std::string& name, long long value) {
     char text[64];
     std::snprintf(text, sizeof text, format, value);
@@ -85,7 +100,6 @@ bool CDeployDoc::EditRecordingOptions(bool& start) {
 }
 
 bool CDeployDoc::StartDiskRecording() {
-    recordCounter_ = 0;
     bool start = false;
     if (!RecordingBase(settings_.diskFile)) EditRecordingOptions(start);
     std::optional<std::filesystem::path> base = RecordingBase(settings_.diskFile);
@@ -108,6 +122,13 @@ bool CDeployDoc::StartDiskRecording() {
     }
     const std::int64_t limit = SplitLimit(settings_.maxLength, settings_.maxSizeUnit);
     splitLimit_ = static_cast<int>(std::min<std::int64_t>(limit, INT_MAX));
+    // A limit in samples counts the records written, every one: the link closes the file right
+    // behind the last, on the acquisition thread. A file after a split always gets a time
+    // stamp (file names must differ).
+    const bool bySamples = settings_.maxSize != 0 && settings_.maxSizeUnit == kSplitSamples;
+    recording.SetRecordLimit(bySamples ? splitLimit_ : 0, settings_.onMaxSize == 0);
+    recording.SetNextStem(
+        [this, &recording, base = *base] { return NextStem(recording, base, true, false, Now()); });
     if (!OpenRecordingFiles()) {
         const std::string reason = recording.StopReason();
         ui_.MessageBox("Failed to start data recording!" + (reason.empty() ? "" : "\r" + reason),
@@ -123,18 +144,10 @@ bool CDeployDoc::OpenRecordingFiles() {
     const std::optional<std::filesystem::path> base = RecordingBase(settings_.diskFile);
     if (!base) return false;
     link::CRecording& recording = link_.Online().Recording();
-    const auto taken = [&recording](const std::string& stem) {
-        std::error_code error;
-        for (const std::filesystem::path& file : recording.OutputFiles(stem))
-            if (std::filesystem::exists(file, error)) return true;
-        return false;
-    };
     const bool append = settings_.append != 0;
-    // Appending continues the same file; only new names must not meet an earlier file.
-    const std::string stem = RecordingStem(*base, settings_.autoName != 0, Now(),
-                                           append ? [](const std::string&) { return false; }
-                                                  : std::function<bool(const std::string&)>(taken));
+    const std::string stem = NextStem(recording, *base, settings_.autoName != 0, append, Now());
     if (!recording.StartRecording(stem, false, append, settings_.fileMark != 0)) return false;
+    splitsSeen_ = 0;
     stoppedAtLimit_ = false;
     recordingStart_ = 0;
     diskRecording_ = true;
@@ -142,6 +155,8 @@ bool CDeployDoc::OpenRecordingFiles() {
 }
 
 void CDeployDoc::StopDiskRecording() {
+    // A file begun since the last record was shown is named before it is closed.
+    ShowRecordingStatus();
     link_.Online().Recording().StopRecording();
     diskRecording_ = false;
     ui_.SetStatusPane(kPaneMessage, "", PaneColours::kNormal);
@@ -158,44 +173,45 @@ void CDeployDoc::StopRecordingBecause(const std::string& reason) {
 }
 
 void CDeployDoc::SplitRecording() {
-    // The old file is closed and the next opened under the record lock, so the acquisition
-    // thread writes every block to one or the other: no gap in the stream.
-    std::lock_guard lock(link_.RecordLock());
-    link_.Online().Recording().StopRecording();
-    diskRecording_ = false;
-    splitPending_ = true;
+    // The link closes the files behind the last record written and opens the next with the
+    // bytes that follow: no gap in the stream.
+    link_.Online().Recording().ContinueInNewFile();
     settings_.autoName = 1;
-    recordCounter_ = 0;
-    if (!OpenRecordingFiles()) {
-        const std::string reason = link_.Online().Recording().StopReason();
-        StopRecordingBecause("Recording stopped: the next file could not be created." +
-                             (reason.empty() ? "" : " " + reason));
-    }
+    NoteSplits();
+}
+
+void CDeployDoc::NoteSplits() {
+    const int splits = link_.Online().Recording().Splits();
+    if (splits == splitsSeen_) return;
+    splitsSeen_ = splits;
+    splitPending_ = true;
+    recordingStart_ = 0;
 }
 
 void CDeployDoc::CheckDiskRecording() {
     if (!diskRecording_) return;
     link::CRecording& recording = link_.Online().Recording();
+    if (!recording.RecordingOn() && recording.StoppedAtLimit()) {
+        StopRecordingBecause(std::string(kTextRecordingLimitReached));
+        stoppedAtLimit_ = true;
+        return;
+    }
     if (!recording.RecordingOn()) {
         // The link stopped by itself: a write failed.
         const std::string reason = recording.StopReason();
         StopRecordingBecause("Recording stopped: " + (reason.empty() ? "write error" : reason));
         return;
     }
+    NoteSplits();
     const std::int64_t now = NowSeconds();
     if (recordingStart_ == 0) {
         recordingStart_ = now;
         lastFreeSpaceCheck_ = now;
     }
-    if (settings_.maxSize != 0) {
-        bool reached = false;
-        if (settings_.maxSizeUnit == kSplitSamples) {
-            ++recordCounter_;
-            reached = recordCounter_ >= splitLimit_;
-        } else {
-            reached = TimeLimitReached(now - recordingStart_, splitLimit_,
-                                       plan_.Get(plan::kMeasurementInterval), plan_.Type());
-        }
+    // A limit in samples is the link's (StartDiskRecording).
+    if (settings_.maxSize != 0 && settings_.maxSizeUnit != kSplitSamples) {
+        const bool reached = TimeLimitReached(now - recordingStart_, splitLimit_,
+                                              plan_.Get(plan::kMeasurementInterval), plan_.Type());
         if (reached && settings_.onMaxSize == 0) {
             SplitRecording();
         } else if (reached) {

@@ -117,16 +117,8 @@ bool CDeployDoc::RefreshRecorderFiles(RetrievalDialog& dialog) {
     return true;
 }
 
-void CDeployDoc::SwitchToRetrievalRate() {
-    ChangeBaudRate(static_cast<std::uint32_t>(settings_.highBaudRate));
-}
-
-void CDeployDoc::RestoreRateAfterTransfer(std::uint32_t previous, bool failed) {
-    // After a failed transfer the instrument may still listen at the retrieval rate or may have
-    // fallen back: it is asked at the rate in use first, then with the port at the old rate.
-    if (ChangeBaudRate(previous) || !failed || link_.ModemCallUp()) return;
-    link_.ConfigurePort(previous);
-    ChangeBaudRate(previous);
+TransferRate CDeployDoc::RetrievalRate() {
+    return TransferRate(link_, [this](std::uint32_t baud) { return ChangeBaudRate(baud); });
 }
 
 bool CDeployDoc::RetrieveRecorderFile(RetrievalDialog& dialog) {
@@ -156,14 +148,14 @@ bool CDeployDoc::RetrieveRecorderFile(RetrievalDialog& dialog) {
 
     ui_.Repaint();
     link_.Wakeup();
-    const std::uint32_t previous = link_.BaudRate();
-    SwitchToRetrievalRate();
+    TransferRate rate = RetrievalRate();
+    rate.Switch(static_cast<std::uint32_t>(settings_.highBaudRate));
     const double maximumMb = dialog.maxFileSizeMb > 0 ? dialog.maxFileSizeMb : 0;
     const auto maximumBytes = static_cast<std::uint64_t>(maximumMb * kMegabyte);
     const int files = recorder.DownloadFile(index, dialog.splitFile, dialog.includeHeader,
                                             maximumBytes, path, dialog.crcCheck);
     const bool cancelled = link_.Cancelled();
-    RestoreRateAfterTransfer(previous, files < 0 || cancelled);
+    rate.Restore(files < 0 || cancelled);
 
     const std::filesystem::path last =
         files > 1 ? link::DownloadPartPath(path, static_cast<std::uint64_t>(files)) : path;
@@ -196,12 +188,12 @@ bool CDeployDoc::DumpRecorder(RetrievalDialog& dialog) {
         ui_.MessageBox(std::string(kFailed), MessageButtons::kOk);
         return false;
     }
-    const std::uint32_t previous = link_.BaudRate();
-    SwitchToRetrievalRate();
+    TransferRate rate = RetrievalRate();
+    rate.Switch(static_cast<std::uint32_t>(settings_.highBaudRate));
     std::filesystem::path kept;
     const bool ok =
         link_.Recorder().DumpToFile(range->start, range->end, path, dialog.crcCheck, &kept);
-    RestoreRateAfterTransfer(previous, !ok || link_.Cancelled());
+    rate.Restore(!ok || link_.Cancelled());
     if (!ok) {
         std::string text(kFailed);
         if (!kept.empty()) text += "\r\rThe data received so far are in " + kept.string();

@@ -11,6 +11,9 @@ namespace hydrel::app {
 // The folder, created when missing (an empty path when no home is known).
 std::filesystem::path UserDataFolder();
 
+// The folder for downloaded files in the user's data folder (the `DataFolder` default).
+inline constexpr std::string_view kDownloadFolderName = "Data";
+
 // Whether `name` is a plain file name that stays in the folder it is put in: not empty, no
 // folder separators, not "." or "..".
 bool IsPlainFileName(std::string_view name);

@@ -8,10 +8,11 @@
 #include <string>
 
 #include "app/retrieval_rules.h"
+#include "app/transfer_rate.h"
+#include "app/user_data_folder.h"
 #include "cli/instrument_session.h"
 #include "link/download_plan.h"
 #include "link/link_errors.h"
-#include "link/online_sd_card.h"
 #include "link/recorder.h"
 
 namespace hydrel::cli {
@@ -21,10 +22,13 @@ constexpr std::string_view kTool = "hydrel-cli download: ";
 constexpr std::string_view kExists = " already exists.\rDo you want to replace it?";
 
 void PrintHelp(std::ostream& out) {
-    out << "Usage: hydrel-cli download INDEX -o PATH [--split BYTES] [--header-each] [--no-crc]\n"
+    out << "Usage: hydrel-cli download INDEX [-o PATH] [--split BYTES] [--header-each] [--no-crc]\n"
            "                          [INSTRUMENT OPTIONS]\n\n"
            "Downloads the recorder file INDEX (see 'hydrel-cli files') to PATH, a file or a\n"
-           "folder (the file is then named after the recorder file). The file begins with the\n"
+           "folder (the file is then named after the recorder file, each of / \\ : * ? \" < > |\n"
+           "replaced by _ and .hyq added when the name has no extension). Without -o the file\n"
+           "goes into the folder for downloaded files, Data in the user's data folder\n"
+           "($XDG_DATA_HOME/Hydrel, by default ~/.local/share/Hydrel). The file begins with the\n"
            "instrument's configuration records, as the data converter expects. Every block is\n"
            "checked with its CRC and read again when damaged; the file is written as\n"
            "PATH.partial and takes its name only when complete.\n\n"
@@ -71,19 +75,14 @@ constexpr long kHighestBaud = 1250000;
 // The retrieval rate of the desktop program's settings (`HighBaudRate`).
 constexpr long kDefaultRetrievalBaud = 115200;
 
-// The transfer's line speed; false when the instrument stays at its rate (a memory card
-// instrument transfers at the rate it has, and a refused change keeps it).
-bool SwitchRate(link::CTsComm& link, std::uint32_t baud) {
-    if (baud == 0 || baud == link.BaudRate() || link::IsSdCardInstrument(link.Conf())) return false;
-    return link.SetInstrumentBaudRate(baud, false);
-}
-
-// The old line speed back: asked at the rate in use, and after a failed transfer, when the
-// instrument has fallen back already, with the port at the old rate.
-void RestoreRate(link::CTsComm& link, std::uint32_t previous) {
-    if (link.SetInstrumentBaudRate(previous, false)) return;
-    link.ConfigurePort(previous);
-    link.SetInstrumentBaudRate(previous, false);
+// The folder for downloaded files, created when missing; empty when there is no home.
+std::filesystem::path DownloadFolder() {
+    const std::filesystem::path data = app::UserDataFolder();
+    if (data.empty()) return {};
+    const std::filesystem::path folder = data / app::kDownloadFolderName;
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    return folder;
 }
 
 bool ParseCount(const std::string& text, std::uint64_t& value) {
@@ -132,7 +131,7 @@ int DownloadCommand(std::span<const std::string> args, Streams& io) {
                                       link::kDownloadPartUnit);
             split = n;
         }
-        if (indexText.empty() || output.empty()) return "INDEX and -o PATH are needed";
+        if (indexText.empty()) return "INDEX is needed";
         if (indexText == "0")
             index = 0;
         else if (ParseCount(indexText, n))
@@ -143,6 +142,13 @@ int DownloadCommand(std::span<const std::string> args, Streams& io) {
         return {};
     };
     command.beforeConnect = [&](InstrumentSession&) {
+        if (output.empty()) {
+            output = DownloadFolder().string();
+            if (output.empty()) {
+                io.err << kTool << "no home folder for downloaded files: give -o PATH\n";
+                return false;
+            }
+        }
         // A download that cannot be written is refused before the instrument is woken.
         const std::filesystem::path path = output;
         const std::filesystem::path folder =
@@ -173,18 +179,14 @@ int DownloadCommand(std::span<const std::string> args, Streams& io) {
         link.SetShowErrors(false);
         recorder.SetTransferText("Downloading " + recorder.Slot(slot).name);
         const auto start = std::chrono::steady_clock::now();
-        const std::uint32_t previous = link.BaudRate();
-        const bool switched = SwitchRate(link, static_cast<std::uint32_t>(highBaud));
+        // The desktop program's retrieval rate switch, and the same way back.
+        app::TransferRate rate(
+            link, [&link](std::uint32_t baud) { return app::ChangeInstrumentRate(link, baud); });
+        rate.Switch(static_cast<std::uint32_t>(highBaud));
         const int files = recorder.DownloadFile(slot, split != 0, headerEach, split, path, crc);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (switched) {
-            // The transfer's error is the one to report, not the rate change's.
-            const std::uint32_t code = link.ErrorCode();
-            const std::string text = link.ErrorText();
-            RestoreRate(link, previous);
-            link.SetError(code, text);
-        }
+        rate.Restore(files < 0 || link.Cancelled());
         if (files < 0) {
             const std::string report =
                 app::DownloadReport(files, link.Cancelled(), path, path, recorder.FailedReads(),

@@ -15,6 +15,7 @@ void AcquisitionParser::Reset(std::size_t capacity) {
 
 void AcquisitionParser::Feed(const std::uint8_t* data, std::size_t size, int beams, int cells,
                              Sink& sink) {
+    blockTaken_ = 0;
     while (size > 0) {
         if (pending_ == buffer_.size()) {
             // Nothing in a full buffer could be parsed: give it up and go on with the block.
@@ -24,6 +25,7 @@ void AcquisitionParser::Feed(const std::uint8_t* data, std::size_t size, int bea
         const std::size_t taken = std::min(size, buffer_.size() - pending_);
         std::memcpy(buffer_.data() + pending_, data, taken);
         pending_ += taken;
+        blockTaken_ += taken;
         data += taken;
         size -= taken;
         Parse(beams, cells, sink);
@@ -46,7 +48,9 @@ void AcquisitionParser::Parse(int beams, int cells, Sink& sink) {
         if (frame.kind == FrameKind::kRecord) {
             const std::uint8_t* record = buffer_.data() + frame.start;
             if (sink.TakeFramed(record, frame.length, frame.checksumGood)) {
-                sink.Accepted(record, frame.length);
+                // The bytes pending after the record all came with this block.
+                const std::size_t after = pending_ - (frame.start + frame.length);
+                sink.Accepted(record, frame.length, blockTaken_ - std::min(after, blockTaken_));
                 Drop(frame.start + frame.length);
             } else {
                 Drop(frame.start + 1);  // not taken: only its sync byte is lost

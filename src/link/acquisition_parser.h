@@ -27,8 +27,11 @@ public:
         // sync byte.
         virtual bool TakeFramed(const std::uint8_t* record, std::size_t length,
                                 bool checksumGood) = 0;
-        // A record that was taken, before it leaves the buffer.
-        virtual void Accepted(const std::uint8_t* record, std::size_t length) = 0;
+        // A record that was taken, before it leaves the buffer. `blockEnd` is where the record
+        // ends in the block being fed: the bytes of the block before it are the stream up to
+        // and including this record.
+        virtual void Accepted(const std::uint8_t* record, std::size_t length,
+                              std::size_t blockEnd) = 0;
         // A record start whose checksum failed.
         virtual void ChecksumError() = 0;
         // Pending bytes were dropped because the buffer was full.
@@ -53,6 +56,7 @@ private:
 
     std::vector<std::uint8_t> buffer_;
     std::size_t pending_ = 0;
+    std::size_t blockTaken_ = 0;  // bytes of the block being fed taken into the buffer so far
 };
 
 }  // namespace hydrel::link

@@ -247,9 +247,10 @@ bool COnlineStream::StopMeasurement() {
 
 void COnlineStream::ProcessBlock(const std::uint8_t* data, std::size_t size,
                                  std::chrono::system_clock::time_point received) {
-    recording_.WriteBlock(data, size);
+    recording_.BeginBlock(data, size);
     blockTime_ = received;
     parser_.Feed(data, size, link_.Beams(), link_.Cells(), *this);
+    recording_.EndBlock();
 }
 
 bool COnlineStream::TakeRecord(const std::uint8_t* record, std::size_t available,
@@ -360,8 +361,8 @@ void COnlineStream::TakeSensor(const std::uint8_t* record, std::size_t length,
     if (sensorListener_) sensorListener_(sensor_);
 }
 
-void COnlineStream::Accepted(const std::uint8_t* record, std::size_t length) {
-    recording_.WriteAsciiRecord(record[1]);
+void COnlineStream::Accepted(const std::uint8_t* record, std::size_t length, std::size_t blockEnd) {
+    recording_.RecordAccepted(record[1], blockEnd);
     throttle_.Track(record, length);
     Notify(record[1]);
 }
@@ -380,11 +381,15 @@ void COnlineStream::Notify(std::uint8_t identifier) {
     if (HighRate()) {
         param = identifier;
     } else {
-        // The binary recording is written unbuffered, block by block: what the main window is
-        // told about is already in the file.
         param = throttle_.Decide(identifier, clock_());
+        // The first record of a recording file is always told, so that the file is named.
+        if (!param && recording_.RecordingOn() && recording_.RecordsInFile() == 1)
+            param = identifier;
     }
     if (!param || sink == nullptr) return;
+    // The binary recording is written unbuffered: what the main window is told about is in
+    // the file already.
+    recording_.WriteThroughLastRecord();
     const std::int32_t device = link_.DeviceIndex();
     if (device < 0) {
         sink->Post({kWmDataRecord, *param, reinterpret_cast<std::intptr_t>(&link_), {}});

@@ -117,6 +117,7 @@ public:
 
     // The disk recording fed by this stream.
     CRecording& Recording() { return recording_; }
+    const CRecording& Recording() const { return recording_; }
 
     // Prepares the record objects for the configuration the link holds (beams, cells, cell
     // geometry, velocity scale, sound speed).
@@ -130,7 +131,7 @@ public:
 private:
     // AcquisitionParser::Sink
     bool TakeFramed(const std::uint8_t* record, std::size_t length, bool checksumGood) override;
-    void Accepted(const std::uint8_t* record, std::size_t length) override;
+    void Accepted(const std::uint8_t* record, std::size_t length, std::size_t blockEnd) override;
     void ChecksumError() override;
     void Overflow() override;
 

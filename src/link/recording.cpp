@@ -26,6 +26,9 @@ constexpr const char* kFileMarkFormat = "File mark: %d";
 // The Microla probe's own records that head its files when the block does not bring them.
 constexpr std::size_t kProbeHeaderBytes = 42;
 constexpr std::size_t kProbeSensorBytes = 32;
+// Received bytes held back until the record they begin is complete: more than the longest
+// record is junk, written at once.
+constexpr std::size_t kMostCarriedBytes = 64 * 1024;
 
 std::string ErrnoText(std::string_view what, int error) {
     return std::string(what) + ": " + std::strerror(error);
@@ -115,14 +118,25 @@ bool CRecording::StartRecording(const std::string& baseName, bool autoName, bool
         fileMarkCount_ = 0;
         markWritten_ = true;
     }
+    nextFilePending_ = false;
+    recordsInFile_ = 0;
+    splits_ = 0;
+    stoppedAtLimit_ = false;
+    carried_.clear();
     std::string stem = baseName;
     if (autoName) stem += LocalNow().Format(kAutoNameFormat);
+    if (!OpenFiles(stem, append)) {
+        recordingOn_ = false;
+        return false;
+    }
+    return true;
+}
 
+bool CRecording::OpenFiles(const std::string& stem, bool append) {
     if (asciiFormat_) {
         const std::filesystem::path path = stem + AsciiExtension();
         if (!OpenAscii(path, append || closeAfterWrite_)) {
             ascii_.Discard();
-            recordingOn_ = false;
             return false;
         }
         if (closeAfterWrite_) {
@@ -136,7 +150,6 @@ bool CRecording::StartRecording(const std::string& baseName, bool autoName, bool
         if (!OpenLog(stem + binaryExtension_, append)) {
             ascii_.Discard();
             asciiPath_.clear();
-            recordingOn_ = false;
             return false;
         }
         if (link_.Conf().Type() == InstrumentType::Microla) fileInfoPending_ = true;
@@ -144,17 +157,133 @@ bool CRecording::StartRecording(const std::string& baseName, bool autoName, bool
     return true;
 }
 
-bool CRecording::StopRecording() {
-    std::lock_guard lock(link_.RecordLock());
+bool CRecording::OpenNextFiles() {
+    nextFilePending_ = false;
+    const std::string stem = nextStem_ ? nextStem_() : std::string();
+    if (stem.empty() || !OpenFiles(stem, false)) {
+        StopOnError(stopReason_.empty() ? "no name for the next file" : stopReason_);
+        return false;
+    }
+    return true;
+}
+
+void CRecording::CloseFiles() {
     CloseBinary();
     headerPending_ = true;
     CloseAscii();
     asciiPath_.clear();
+    if (link_.Conf().Type() == InstrumentType::Microla) fileInfoPending_ = true;
+}
+
+bool CRecording::StopRecording() {
+    std::lock_guard lock(link_.RecordLock());
+    // The file ends behind the last record received, with a record begun before the block
+    // being cut; a fragment alone opens no next file.
+    if (recordingOn_.load()) {
+        WriteThroughLastRecord();
+        if (!nextFilePending_) WriteCarried();
+    }
+    carried_.clear();
+    CloseFiles();
+    nextFilePending_ = false;
     recordingOn_ = false;
     markWritten_ = false;
     bytesWritten_ = 0;
-    if (link_.Conf().Type() == InstrumentType::Microla) fileInfoPending_ = true;
     return true;
+}
+
+void CRecording::SetNextStem(std::function<std::string()> nextStem) {
+    std::lock_guard lock(link_.RecordLock());
+    nextStem_ = std::move(nextStem);
+}
+
+void CRecording::SetRecordLimit(std::int64_t records, bool newFile) {
+    std::lock_guard lock(link_.RecordLock());
+    recordLimit_ = records < 0 ? 0 : records;
+    limitNewFile_ = newFile;
+}
+
+void CRecording::ContinueInNewFile() {
+    std::lock_guard lock(link_.RecordLock());
+    if (!recordingOn_.load()) return;
+    // The file ends behind the last record received; the bytes after it begin the next.
+    WriteThroughLastRecord();
+    CloseFiles();
+    nextFilePending_ = true;
+    recordsInFile_ = 0;
+    ++splits_;
+}
+
+std::int64_t CRecording::RecordsInFile() const {
+    std::lock_guard lock(link_.RecordLock());
+    return recordsInFile_;
+}
+
+int CRecording::Splits() const {
+    std::lock_guard lock(link_.RecordLock());
+    return splits_;
+}
+
+bool CRecording::StoppedAtLimit() const {
+    std::lock_guard lock(link_.RecordLock());
+    return stoppedAtLimit_;
+}
+
+// --- Cutting the stream behind records -----------------------------------------------------------
+
+void CRecording::BeginBlock(const std::uint8_t* data, std::size_t size) {
+    std::lock_guard lock(link_.RecordLock());
+    block_ = data;
+    blockSize_ = size;
+    blockWritten_ = 0;
+    recordEnd_ = 0;
+}
+
+void CRecording::WriteCarried() {
+    if (carried_.empty()) return;
+    // Taken out first: a write that fails stops the recording, and the stop looks at what is
+    // carried.
+    carriedOut_.swap(carried_);
+    carried_.clear();
+    WriteBlock(carriedOut_.data(), carriedOut_.size());
+    carriedOut_.clear();
+}
+
+void CRecording::WriteThroughLastRecord() {
+    std::lock_guard lock(link_.RecordLock());
+    if (block_ == nullptr || recordEnd_ <= blockWritten_) return;
+    // The bytes carried from earlier blocks come first: the record just ended began there.
+    WriteCarried();
+    const std::size_t from = blockWritten_;
+    blockWritten_ = recordEnd_;
+    WriteBlock(block_ + from, recordEnd_ - from);
+}
+
+void CRecording::RecordAccepted(std::uint8_t identifier, std::size_t blockEnd) {
+    std::lock_guard lock(link_.RecordLock());
+    recordEnd_ = std::min(blockEnd, blockSize_);
+    WriteAsciiRecord(identifier);
+    if (!recordingOn_.load()) return;
+    ++recordsInFile_;
+    if (recordLimit_ == 0 || recordsInFile_ < recordLimit_) return;
+    if (limitNewFile_) {
+        ContinueInNewFile();
+    } else {
+        StopRecording();
+        stoppedAtLimit_ = true;
+    }
+}
+
+void CRecording::EndBlock() {
+    std::lock_guard lock(link_.RecordLock());
+    WriteThroughLastRecord();
+    if (block_ != nullptr && blockWritten_ < blockSize_ && recordingOn_.load()) {
+        carried_.insert(carried_.end(), block_ + blockWritten_, block_ + blockSize_);
+        // Junk without records ahead is not held back without end.
+        if (carried_.size() > kMostCarriedBytes) WriteCarried();
+    }
+    block_ = nullptr;
+    blockSize_ = blockWritten_ = recordEnd_ = 0;
 }
 
 void CRecording::StopOnError(const std::string& what) {
@@ -263,7 +392,10 @@ bool CRecording::WriteHeader(const std::uint8_t* block, std::size_t size) {
 
 void CRecording::WriteBlock(const std::uint8_t* data, std::size_t size) {
     std::lock_guard lock(link_.RecordLock());
-    if (!binary_.IsOpen() || !binaryFormat_ || !recordingOn_.load() || size == 0) return;
+    if (!recordingOn_.load() || size == 0) return;
+    // The next file of a split begins with its first byte.
+    if (nextFilePending_ && !OpenNextFiles()) return;
+    if (!binary_.IsOpen() || !binaryFormat_) return;
     // The configuration heads the file; with file marks only the first recording of a file
     // brings it, unless the file is new (empty) after all.
     if (headerPending_ && (fileMarkCount_ == 0 || BinaryFileEmpty())) {
@@ -329,6 +461,7 @@ void CRecording::CloseAscii() {
 void CRecording::WriteAsciiRecord(std::uint8_t identifier) {
     std::lock_guard lock(link_.RecordLock());
     if (!asciiFormat_ || !recordingOn_.load()) return;
+    if (nextFilePending_ && !OpenNextFiles()) return;
     asciiText_.clear();
     const AsciiRecordContext context{stream_.Current(), stream_.Sensor(), link_.Conf(),
                                      link_.Beams(),     link_.Cells(),    sampleInterval_,

@@ -78,8 +78,36 @@ public:
     bool WriteAnnotation(std::string_view text);
     void LogLine(std::string_view text);
 
+    // --- Files after the first ------------------------------------------------------------------
+    // Names the files that follow a split: the stem of the next file, asked when its first byte
+    // arrives, so that a split that nothing follows leaves no empty file behind.
+    void SetNextStem(std::function<std::string()> nextStem);
+    // Closes a file right behind its `records`-th record (0: no limit); with `newFile` the
+    // stream goes on in the next file, else the recording stops there (StoppedAtLimit).
+    void SetRecordLimit(std::int64_t records, bool newFile);
+    // Closes the current files behind the last record written; the stream goes on in the next
+    // file.
+    void ContinueInNewFile();
+    // Records written to the current file.
+    std::int64_t RecordsInFile() const;
+    // Files closed by a split since the recording started.
+    int Splits() const;
+    // The recording stopped at its record limit, as asked.
+    bool StoppedAtLimit() const;
+
     // --- From the acquisition thread -------------------------------------------------------------
-    // A block exactly as received.
+    // A block as received goes to the file up to the end of its last record, so that a file
+    // ends behind a record wherever it is closed: BeginBlock before its records are cut,
+    // RecordAccepted for each accepted record (`blockEnd`: where it ends in the block), EndBlock
+    // after. The bytes behind the last record (the start of the next, junk) follow with the
+    // next record.
+    void BeginBlock(const std::uint8_t* data, std::size_t size);
+    void RecordAccepted(std::uint8_t identifier, std::size_t blockEnd);
+    void EndBlock();
+    // Writes the block up to the end of the last record accepted: a record is in the file
+    // before it is announced.
+    void WriteThroughLastRecord();
+    // Bytes exactly as received, straight into the binary file.
     void WriteBlock(const std::uint8_t* data, std::size_t size);
     // The text of the record just accepted.
     void WriteAsciiRecord(std::uint8_t identifier);
@@ -99,6 +127,11 @@ private:
     // A new binary file under its temporary name, or with `append` the file itself.
     static bool OpenOutput(platform::OutputFile& file, const std::filesystem::path& path,
                            bool append);
+    // The files of `stem`; false (files closed) when a selected one cannot be created.
+    bool OpenFiles(const std::string& stem, bool append);
+    bool OpenNextFiles();
+    void WriteCarried();
+    void CloseFiles();
     bool OpenAscii(const std::filesystem::path& path, bool append);
     bool WriteBinary(const std::uint8_t* data, std::size_t size);
     bool WriteHeader(const std::uint8_t* block, std::size_t size);
@@ -137,6 +170,22 @@ private:
     double sampleInterval_ = 1.0;
     std::string stopReason_;
     std::string asciiText_;  // scratch of WriteAsciiRecord
+
+    std::function<std::string()> nextStem_;
+    std::int64_t recordLimit_ = 0;
+    bool limitNewFile_ = true;
+    bool nextFilePending_ = false;
+    std::int64_t recordsInFile_ = 0;
+    int splits_ = 0;
+    bool stoppedAtLimit_ = false;
+    // The block being cut into records, how much of it is written, and the bytes received
+    // behind the last record written.
+    const std::uint8_t* block_ = nullptr;
+    std::size_t blockSize_ = 0;
+    std::size_t blockWritten_ = 0;
+    std::size_t recordEnd_ = 0;  // where the last record accepted ends in the block
+    std::vector<std::uint8_t> carried_;
+    std::vector<std::uint8_t> carriedOut_;  // scratch of WriteCarried
 };
 
 }  // namespace hydrel::link

@@ -180,6 +180,7 @@ public:
     // The online stream (record objects, start and stop, the recording writers) and the
     // recorder (file table, transfers, erase).
     COnlineStream& Online() { return online_; }
+    const COnlineStream& Online() const { return online_; }
     CRecorder& Recorder() { return recorder_; }
 
 protected:

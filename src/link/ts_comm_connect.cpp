@@ -83,7 +83,15 @@ bool CTsComm::Connect(bool retrieve) {
     } else if (mode == kModeFirmwareUpgrade && !connected_) {
         GetID();
         ReadProdConfig();
-        if (identification_ != kNoIdentification) ReadHeadConfig(false);
+        if (identification_ != kNoIdentification) {
+            // The boot loader keeps the head record to itself (it is read in command mode
+            // only): that refusal is no news to the person, whom the caller tells what an
+            // unfinished upgrade means, once.
+            const bool show = ShowErrors();
+            SetShowErrors(false);
+            ReadHeadConfig(false);
+            SetShowErrors(show);
+        }
         type_ = conf_.Type();
     } else if (retrieve && (mode == kModeDataRetrieval || mode == kModeConfirmation ||
                             mode == kModeMeasurement)) {

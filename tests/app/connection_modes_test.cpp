@@ -16,10 +16,10 @@ TEST(ConnectionModes, AnUnfinishedUpgradeRefusesEveryCommand) {
     options.inBootLoader = true;
     DocBench bench(options);
     EXPECT_FALSE(bench.doc->EnsureCommandMode(true, false));
-    // The document's own message ends it (the link may have told why it read no head first).
-    ASSERT_FALSE(bench.Messages().empty());
-    EXPECT_EQ(bench.Messages().back(),
-              "The firmware upgrade was not completed.\rPlease try upgrading again.");
+    // One refusal, one message: the boot loader's silence about the head is not told first.
+    EXPECT_EQ(bench.Messages(),
+              std::vector<std::string>{"The firmware upgrade was not "
+                                       "completed.\rPlease try upgrading again."});
     EXPECT_FALSE(bench.doc->Link().PortOpen());
     EXPECT_EQ(bench.ui.StatusPane(kPaneConnection), "Disconnected");
 }

@@ -44,6 +44,50 @@ struct RecordingBench : DocBench {
         doc->Link().Online().ProcessBlock(r.data(), r.size(), std::chrono::system_clock::now());
         doc->ProcessRecord(0x01);
     }
+    // A recording that closes each file at `limit` records; `onMaxSize` 0 goes on in the next
+    // file, 1 stops.
+    void StartSplitBySamples(int limit, int onMaxSize) {
+        DocumentSettings& s = doc->Settings();
+        s.maxSize = 1;
+        s.maxLength = limit;
+        s.maxSizeUnit = kSplitSamples;
+        s.onMaxSize = onMaxSize;
+        ASSERT_TRUE(doc->StartDiskRecording());
+    }
+    // `count` records at a fast rate: received in blocks of `piece` bytes that cut records
+    // anywhere, and announced once, as the link announces a burst to the document.
+    void Burst(int count, std::size_t piece) {
+        Bytes stream;
+        for (int i = 0; i < count; ++i) {
+            const Bytes r = Velocity(static_cast<std::int16_t>(fed.size() % 1000));
+            stream.insert(stream.end(), r.begin(), r.end());
+            fed.insert(fed.end(), r.begin(), r.end());
+        }
+        for (std::size_t at = 0; at < stream.size(); at += piece)
+            doc->Link().Online().ProcessBlock(stream.data() + at,
+                                              std::min(piece, stream.size() - at),
+                                              std::chrono::system_clock::now());
+        doc->ProcessRecord(0x01);
+    }
+    // Records in each binary file, after its configuration head; -1 for a file that does not
+    // hold whole records.
+    std::vector<int> RecordsPerFile() const {
+        const std::size_t record = Velocity(0).size();
+        std::vector<int> counts;
+        for (const auto& f : Files(".hyq")) {
+            const std::size_t data = ReadWhole(f).size() - kConfigBytes;
+            counts.push_back(data % record == 0 ? static_cast<int>(data / record) : -1);
+        }
+        return counts;
+    }
+    std::vector<int> LinesPerAsciiFile() const {
+        std::vector<int> counts;
+        for (const auto& f : Files(".hya")) {
+            const Bytes b = ReadWhole(f);
+            counts.push_back(static_cast<int>(std::count(b.begin(), b.end(), '\n')));
+        }
+        return counts;
+    }
     std::vector<std::filesystem::path> Files(const std::string& extension) const {
         std::vector<std::filesystem::path> files;
         for (const auto& e : std::filesystem::directory_iterator(folder.Path()))
@@ -119,6 +163,49 @@ TEST(DiskRecording, SplitBySamplesLosesNothingAndNamesDiffer) {
     EXPECT_EQ(bench.Joined(), bench.fed);
     for (const auto& f : files) EXPECT_EQ(ReadWhole(f).at(0), 0xA5);
     EXPECT_EQ(bench.Files(".hya").size(), 3u);
+}
+
+TEST(DiskRecording, SplitBySamplesCountsEveryRecordWrittenNotTheAnnouncements) {
+    RecordingBench bench;
+    bench.StartSplitBySamples(3, 0);
+    // Ten records faster than the announcements: each file ends right behind its third record,
+    // even where a block goes on into the next record.
+    bench.Burst(10, 17);
+    bench.doc->StopDiskRecording();
+    EXPECT_EQ(bench.RecordsPerFile(), (std::vector<int>{3, 3, 3, 1}));
+    EXPECT_EQ(bench.LinesPerAsciiFile(), (std::vector<int>{3, 3, 3, 1}));
+    EXPECT_EQ(bench.Joined(), bench.fed);
+    EXPECT_TRUE(bench.doc->SplitPending());
+}
+
+TEST(DiskRecording, SplitBySamplesLeavesNoEmptyLastFile) {
+    RecordingBench bench;
+    bench.StartSplitBySamples(3, 0);
+    bench.Burst(6, 64);  // the second file is full with the last record
+    const std::string status = bench.ui.StatusPane(kPaneMessage);
+    // Half a record comes before the stop.
+    const Bytes half(bench.fed.begin(), bench.fed.begin() + 20);
+    bench.doc->Link().Online().ProcessBlock(half.data(), half.size(),
+                                            std::chrono::system_clock::now());
+    bench.doc->StopDiskRecording();
+    // No third file: it would hold no record.
+    EXPECT_EQ(bench.RecordsPerFile(), (std::vector<int>{3, 3}));
+    EXPECT_EQ(bench.LinesPerAsciiFile(), (std::vector<int>{3, 3}));
+    // The file last reported is one that holds records.
+    const std::string name = status.substr(0, status.rfind(" [")).substr(14);
+    EXPECT_TRUE(std::filesystem::exists(name)) << status;
+    EXPECT_EQ(bench.Joined(), bench.fed);
+}
+
+TEST(DiskRecording, SampleLimitWithStopEndsBehindTheLastRecord) {
+    RecordingBench bench;
+    bench.StartSplitBySamples(4, 1);
+    bench.Burst(7, 1000);
+    EXPECT_EQ(bench.RecordsPerFile(), (std::vector<int>{4}));
+    EXPECT_FALSE(bench.doc->DiskRecording());
+    EXPECT_TRUE(bench.doc->RecordingStoppedAtLimit());
+    ASSERT_EQ(bench.ui.notices.size(), 1u);
+    EXPECT_EQ(bench.ui.notices[0], kTextRecordingLimitReached);
 }
 
 TEST(DiskRecording, TimeSplitClosesOneIntervalEarlyForTheCurrentMeter) {

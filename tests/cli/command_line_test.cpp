@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Missing arguments.
         UsageRule{{"convert"}, "no data file given"}, UsageRule{{"info"}, "no data file given"},
         UsageRule{{"truncate"}, "give one data file"},
-        UsageRule{{"download", "--port", "/dev/null"}, "INDEX and -o PATH are needed"},
+        UsageRule{{"download", "--port", "/dev/null"}, "INDEX is needed"},
         // Instrument options before the command are checked like after it.
         UsageRule{{"--baud", "14400", "status"}, "14400"},
         UsageRule{{"--port", "/dev/null", "convert", "a.hyq"}, "unexpected argument '--port'"}));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -187,6 +188,35 @@ TEST(DownloadCommand, RetrievalRateIsRestoredAfterwards) {
         RunCli({"download", "0", "-o", folder.path.string(), "--port", sim.Device()});
     ASSERT_EQ(named.exitCode, kExitOk) << named.err;
     EXPECT_TRUE(Has(named.out, ".hyq")) << named.out;
+}
+
+TEST(DownloadCommand, WithoutOutputTheFileIsNamedAfterTheRecorderFileInTheDataFolder) {
+    Folder folder;
+    const auto source = MakeDataFile(folder, 200);
+    SimulatedInstrument sim({"--recorder", source.string()});
+    ASSERT_FALSE(sim.Device().empty());
+    const std::filesystem::path home = folder.path / "xdg";
+    const char* before = std::getenv("XDG_DATA_HOME");
+    const std::string saved = before ? before : "";
+    ::setenv("XDG_DATA_HOME", home.string().c_str(), 1);
+    const CliRun download = RunCli({"download", "0", "--port", sim.Device()});
+    if (before) {
+        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    } else {
+        ::unsetenv("XDG_DATA_HOME");
+    }
+    ASSERT_EQ(download.exitCode, kExitOk) << download.err;
+    const std::string marker = " file(s): ";
+    const std::size_t at = download.out.find(marker);
+    ASSERT_NE(at, std::string::npos) << download.out;
+    const std::filesystem::path written =
+        download.out.substr(at + marker.size(), download.out.find('\n', at) - at - marker.size());
+    EXPECT_EQ(written.parent_path(), home / "Hydrel" / "Data");
+    EXPECT_EQ(written.extension(), ".hyq");
+    const auto copy = ReadFile(written);
+    const auto sourceBytes = ReadFile(source);
+    ASSERT_EQ(copy.size(), sourceBytes.size());
+    EXPECT_TRUE(std::equal(sourceBytes.begin() + kHead, sourceBytes.end(), copy.begin() + kHead));
 }
 
 TEST(DownloadCommand, WrongUsageIsRefusedBeforeConnecting) {

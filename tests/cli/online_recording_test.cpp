@@ -105,15 +105,16 @@ TEST(OnlineRecording, SplitBySamplesLosesNothingInBinaryAndAscii) {
     ASSERT_GE(binary.size(), 2u) << run.err;
     EXPECT_EQ(ascii.size(), binary.size());
     EXPECT_EQ(Count(run.err, "Recording to: " + base), binary.size()) << run.err;
-    // Only the file the stop came to before its first record may be empty.
     std::vector<int> seconds;
     for (std::size_t i = 0; i < binary.size(); ++i) {
-        if (i + 1 == binary.size() && fs::file_size(binary[i]) == 0) break;
         const std::vector<int> file = RecordSeconds(binary[i]);
-        // Each file closed at the limit holds its two records at least (the one the stop closed
-        // may hold fewer).
+        // Each file closed at the limit holds exactly its two records; the one the stop closed
+        // one or two: a file is made only for a record.
         if (i + 1 < binary.size()) {
-            EXPECT_GE(file.size(), 2u) << binary[i];
+            EXPECT_EQ(file.size(), 2u) << binary[i];
+        } else {
+            EXPECT_GE(file.size(), 1u) << binary[i];
+            EXPECT_LE(file.size(), 2u) << binary[i];
         }
         seconds.insert(seconds.end(), file.begin(), file.end());
         EXPECT_GT(fs::file_size(ascii[i]), 0u) << ascii[i];
@@ -140,7 +141,7 @@ TEST(OnlineRecording, StopAtTheLimitKeepsCollecting) {
     EXPECT_EQ(Count(run.err, "Recording stopped: the maximum file size was reached."), 1u)
         << run.err;
     EXPECT_EQ(folder.Files(".hyq"), std::vector<fs::path>{fs::path(base.string() + ".hyq")});
-    EXPECT_GE(RecordSeconds(base.string() + ".hyq").size(), 2u);
+    EXPECT_EQ(RecordSeconds(base.string() + ".hyq").size(), 2u);
     EXPECT_TRUE(Has(run.out, "Stopped; the instrument is in command mode.")) << run.out;
 }
 

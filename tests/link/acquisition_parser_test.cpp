@@ -19,14 +19,17 @@ public:
         taken.emplace_back(record, record + length);
         return checksumGood;
     }
-    void Accepted(const std::uint8_t* record, std::size_t length) override {
+    void Accepted(const std::uint8_t* record, std::size_t length, std::size_t blockEnd) override {
         accepted.emplace_back(record, record + length);
+        streamEnds.push_back(blockStart + blockEnd);
     }
     void ChecksumError() override { ++checksumErrors; }
     void Overflow() override { ++overflows; }
 
     std::vector<Bytes> taken;
     std::vector<Bytes> accepted;
+    std::size_t blockStart = 0;           // where the block being fed begins in the stream
+    std::vector<std::size_t> streamEnds;  // where each accepted record ends in the stream
     int checksumErrors = 0;
     int overflows = 0;
 };
@@ -53,6 +56,7 @@ Collector FeedInPieces(const Bytes& stream, std::size_t capacity, std::mt19937& 
     std::uniform_int_distribution<std::size_t> pieceSize(1, maxPiece);
     for (std::size_t at = 0; at < stream.size();) {
         const std::size_t n = std::min(pieceSize(random), stream.size() - at);
+        collector.blockStart = at;
         parser.Feed(stream.data() + at, n, 3, 1, collector);
         at += n;
     }
@@ -63,14 +67,19 @@ TEST(AcquisitionParser, JunkStraySyncsAndAnyChunkingGiveTheCleanRecords) {
     std::vector<Bytes> records;
     for (std::int16_t i = 0; i < 40; ++i) records.push_back(Velocity(i));
     Bytes stream = {0x13, 0xA5, 0x77, 0xA5};  // starts mid-record: junk and false syncs
+    std::vector<std::size_t> ends;
     for (std::size_t i = 0; i < records.size(); ++i) {
         Append(stream, records[i]);
+        ends.push_back(stream.size());
         if (i % 7 == 3) Append(stream, {0xA5, 0xA5, 0xA5});  // stray sync bytes between records
     }
     std::mt19937 random(7);
     for (const std::size_t maxPiece : {1u, 3u, 17u, 200u, 5000u}) {
         const Collector c = FeedInPieces(stream, 8192, random, maxPiece);
         EXPECT_TRUE(SameRecords(c.accepted, records)) << "pieces up to " << maxPiece;
+        // Each record is reported with the place in its block where it ends, so a recording
+        // can cut the stream exactly behind it.
+        EXPECT_EQ(c.streamEnds, ends) << "pieces up to " << maxPiece;
         EXPECT_EQ(c.overflows, 0);
     }
 }
@@ -92,14 +101,17 @@ TEST(AcquisitionParser, BlockLargerThanTheBufferLosesNothing) {
     // A full driver queue after a pause arrives as one block far larger than the parse buffer.
     std::vector<Bytes> records;
     Bytes stream;
+    std::vector<std::size_t> ends;
     for (std::int16_t i = 0; i < 500; ++i) {
         records.push_back(Velocity(i));
         Append(stream, records.back());
+        ends.push_back(stream.size());
     }
     AcquisitionParser parser(256);
     Collector c;
     parser.Feed(stream.data(), stream.size(), 3, 1, c);
     EXPECT_TRUE(SameRecords(c.accepted, records));
+    EXPECT_EQ(c.streamEnds, ends);
     EXPECT_EQ(c.overflows, 0);
 }
 
