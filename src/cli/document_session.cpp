@@ -3,6 +3,7 @@
 #include <array>
 #include <ostream>
 
+#include "cli/link_pauses.h"
 #include "platform/transport_factory.h"
 
 namespace hydrel::cli {
@@ -137,6 +138,7 @@ int RunOnDocument(const DocumentCommand& command, const InstrumentOptions& optio
     app::CCmdLineInfo switches;
     if (command.programSwitches) command.programSwitches(switches);
     app::CDeployDoc doc(std::move(services), switches);
+    doc.Link().SetSleeper(LinkSleeper());
     app::DocumentSettings& settings = doc.Settings();
     settings.serialPort = transport.openName;
     settings.baudRate = static_cast<int>(options.baud.value_or(9600));

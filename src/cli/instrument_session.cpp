@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "cli/link_pauses.h"
 #include "link/firmware_upgrade.h"
 #include "link/link_errors.h"
 #include "platform/tcp_address.h"
@@ -63,6 +64,7 @@ bool InstrumentSession::Prepare(const InstrumentOptions& options, Streams& io, s
     link.Port()->SetLatencyTimer(kDefaultLatencyMs);
     link.Port()->SetRtsControl(false);
     link.SetUserInterface(ui_.get());
+    link.SetSleeper(LinkSleeper());
     // The commands print the error text themselves, once, when they fail.
     link.SetShowErrors(false);
     if (options.timeout) link.SetCommTimeout(*options.timeout * kMsPerSecond);

@@ -20,11 +20,15 @@ double NumberAfter(const std::string& text, const std::string& label) {
 }
 
 TEST(CalibrateCommand, CompassUpdateLeavesNoResidualOffset) {
-    SimulatedInstrument sim({"--hard-iron", "300,-200,0", "--turn-rate", "180", "--sensor-interval",
-                             "10", "--mag-noise", "4"});
+    // The offsets come from the extremes of the samples averaged in groups of eight. A sample
+    // every 0.72 degrees keeps each group within 6 degrees of the turn, so the groups nearest
+    // the extremes read them within three counts wherever the run's first sample falls; a turn a
+    // second shows each run of two seconds both ends of each axis even when samples come late.
+    SimulatedInstrument sim({"--hard-iron", "300,-200,0", "--turn-rate", "360", "--sensor-interval",
+                             "2", "--mag-noise", "4"});
     ASSERT_FALSE(sim.Device().empty());
     const CliRun first =
-        RunCli({"calibrate", "compass", "--seconds", "3", "--yes", "--port", sim.Device()});
+        RunCli({"calibrate", "compass", "--seconds", "2", "--yes", "--port", sim.Device()});
     ASSERT_EQ(first.exitCode, kExitOk) << first.err;
     EXPECT_NE(first.out.find("Rotate the instrument slowly"), std::string::npos);
     EXPECT_NE(first.out.find("Samples = "), std::string::npos);
@@ -33,7 +37,7 @@ TEST(CalibrateCommand, CompassUpdateLeavesNoResidualOffset) {
     EXPECT_NE(first.out.find("The instrument was updated."), std::string::npos);
 
     const CliRun second =
-        RunCli({"calibrate", "compass", "--seconds", "3", "--port", sim.Device()});
+        RunCli({"calibrate", "compass", "--seconds", "2", "--port", sim.Device()});
     ASSERT_EQ(second.exitCode, kExitOk) << second.err;
     EXPECT_NEAR(NumberAfter(second.out, "dX = "), 0.0, 0.06);
     EXPECT_NEAR(NumberAfter(second.out, "dY = "), 0.0, 0.06);
@@ -60,16 +64,17 @@ TEST(CalibrateCommand, FailedMagnetometerRunOffersThePreviousCalibrationBack) {
 }
 
 TEST(CalibrateCommand, TemperatureUpdateMakesTheInstrumentReadTheKnownTemperature) {
-    SimulatedInstrument sim({"--water-temperature", "15"});
+    // A reading every 0.2 s: a second's collection holds several.
+    SimulatedInstrument sim({"--water-temperature", "15", "--online-interval", "200"});
     ASSERT_FALSE(sim.Device().empty());
-    const CliRun first = RunCli({"calibrate", "temperature", "--known", "15", "--seconds", "3",
+    const CliRun first = RunCli({"calibrate", "temperature", "--known", "15", "--seconds", "1",
                                  "--yes", "--port", sim.Device()});
     ASSERT_EQ(first.exitCode, kExitOk) << first.err;
     EXPECT_NEAR(NumberAfter(first.out, "Temperature  "), 15.75, 0.011);
     EXPECT_NE(first.out.find("The instrument was updated."), std::string::npos);
 
     const CliRun second = RunCli(
-        {"calibrate", "temperature", "--known", "15", "--seconds", "3", "--port", sim.Device()});
+        {"calibrate", "temperature", "--known", "15", "--seconds", "1", "--port", sim.Device()});
     EXPECT_EQ(second.exitCode, kExitOk) << second.err;
     EXPECT_NEAR(NumberAfter(second.out, "Temperature  "), 15.0, 0.011);
 }

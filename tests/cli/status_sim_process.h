@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "cli/link_pauses.h"
+#include "link/short_sleep.h"
 
 extern char** environ;
 
@@ -149,11 +151,13 @@ struct CliRun {
     std::string err;
 };
 
-// Runs hydrel-cli's command table in this process.
+// Runs hydrel-cli's command table in this process. The simulated instrument settles at once:
+// the link's settling pauses are cut short.
 inline CliRun RunCli(std::vector<std::string> args) {
     std::ostringstream out;
     std::ostringstream err;
     Streams io{out, err};
+    SetLinkSleeper(link::test::ShortSleep);
     CliRun run;
     run.exitCode = Run(args, io);
     run.out = out.str();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "link/scripted_user_interface.h"
+#include "link/short_sleep.h"
 #include "link/ts_comm.h"
 #include "platform/loopback_stream.h"
 #include "sim/in_process_instrument.h"
@@ -32,12 +33,6 @@ inline Bytes Cat(Bytes a, const Bytes& b) {
 }
 inline Bytes Ack() { return {0x06, 0x06}; }
 inline Bytes Nak() { return {0x15, 0x15}; }
-
-// Settling pauses of the link (up to a second each) are cut short; the pauses that shape what
-// the instrument sees (the split "II", the soft-break gap) are kept.
-inline void ShortSleep(std::uint32_t ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::min<std::uint32_t>(ms, 120)));
-}
 
 // Instrument options for repeatable runs: a fixed clock start and no idle sleep.
 inline sim::InstrumentOptions QuietInstrument() {

@@ -30,6 +30,7 @@
 #include "data/crc16.h"
 #include "data/current_data.h"
 #include "data/record_raw.h"
+#include "link/short_sleep.h"
 #include "sim/in_process_instrument.h"
 #include "ui/command_ids.h"
 #include "ui/data_sweep_view.h"
@@ -60,10 +61,13 @@ protected:
     QString Pane(int pane) const { return frame_.StatusPane(pane)->text(); }
     app::CDeployDoc& Doc() { return window_->Document(); }
 
-    // The instrument measures every second, so that a run of work takes seconds.
+    // The instrument measures every second, and its diagnostics burst (which comes first and
+    // holds back the velocity records while it lasts) is one sample long, so that a run of work
+    // takes seconds.
     void PlanOneSecondRecords() {
         Doc().Plan().Set(plan::kMeasurementInterval, 1);
         Doc().Plan().Set(plan::kAverageInterval, 1);
+        Doc().Plan().Set(plan::kDiagnosticsSamples, 1);
     }
     // Lets the window work until `done` holds; the bound only ends a run that went wrong.
     static bool WaitFor(const std::function<bool()>& done) {
@@ -90,12 +94,7 @@ protected:
     }
     std::filesystem::path Folder() const { return folder_.path().toStdString(); }
     // The link's pauses between commands cut short: the simulated instrument answers at once.
-    void ShortenWaits() {
-        Doc().Link().SetSleeper([](std::uint32_t ms) {
-            std::this_thread::sleep_for(
-                std::chrono::milliseconds(std::min<std::uint32_t>(ms, 120)));
-        });
-    }
+    void ShortenWaits() { Doc().Link().SetSleeper(link::test::ShortSleep); }
 
     QTemporaryDir folder_;
     QtSettingsStore settingsFile_{folder_.filePath(QStringLiteral("frame.ini"))};
@@ -181,6 +180,7 @@ std::string Fixed3(double value) {
 
 TEST_F(DocumentWindowTest, OnlineRecordsReachTheTableAndTheCharts) {
     ScriptedPerson person;
+    ShortenWaits();
     PlanOneSecondRecords();
     frame_.RunCommand(cmd::kStartDataCollection);
     ASSERT_TRUE(Doc().Online()) << (person.messages.empty() ? ""
@@ -217,6 +217,7 @@ TEST_F(DocumentWindowTest, OnlineRecordsReachTheTableAndTheCharts) {
 
 TEST_F(DocumentWindowTest, WholeRunOfWorkThroughTheWindow) {
     ScriptedPerson person;
+    ShortenWaits();
     PlanOneSecondRecords();
     frame_.RunCommand(cmd::kConnect);
     ASSERT_FALSE(person.messages.empty());
