@@ -1,6 +1,8 @@
 #include "app/calibration_pressure.h"
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "app/calibration_texts.h"
 #include "calib/measurement_setup.h"
@@ -44,6 +46,19 @@ std::optional<double> PressureOf(link::CTsComm& link, std::uint64_t identifier) 
             return link.Online().Sensor().Pressure;
         default:
             return std::nullopt;
+    }
+}
+
+// Forgets the pressure the link holds from before a correction: announcements of records
+// taken before the restart may still wait in the queue, and they would read it as the first
+// reading of the new calibration.
+void ForgetPressure(link::CTsComm& link) {
+    std::lock_guard lock(link.RecordLock());
+    constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+    if (link.Conf().Type() == InstrumentType::Swivo) {
+        link.Online().Current().Pressure = kNone;
+    } else {
+        link.Online().Sensor().Pressure = kNone;
     }
 }
 
@@ -122,7 +137,7 @@ bool PressureCalibrationRun::Start(double target) {
 void PressureCalibrationRun::TakeReading(std::uint64_t identifier) {
     if (!running_) return;
     const auto pressure = PressureOf(link_, identifier);
-    if (!pressure) return;
+    if (!pressure || std::isnan(*pressure)) return;
     reading_ = *pressure;
     ++readingsSinceChange_;
     if (++readings_ % kReadingsPerStep == 0) Correct(*pressure);
@@ -137,6 +152,7 @@ void PressureCalibrationRun::Correct(double pressure) {
     next.words.a0 = action.a0;
     if (action.kind == calib::PressureAction::Kind::kSendOffset) next.offset = action.offset;
     link_.Online().StopMeasurement();
+    ForgetPressure(link_);
     changed_ = true;
     readingsSinceChange_ = 0;
     if (WritePressureState(link_, next)) current_ = next;

@@ -65,6 +65,30 @@ TEST(PressureCalibration, InteractiveRunReachesTheDepthAndKeepsIt) {
     EXPECT_EQ(b.link.Conf().User(), userBefore) << "the user's set-up is back in the link";
 }
 
+TEST(PressureCalibration, AnnouncementsQueuedBeforeACorrectionAreNotReadings) {
+    // Records 300 ms apart: the announcements handed over right after a correction are of
+    // records taken before it, and the link still holds the old calibration's pressure.
+    SimBench b(OnDeckAt(10.0, 300));
+    b.ConnectInCommandMode();
+    PressureCalibrationRun run(b.link, b.ui);
+    ASSERT_TRUE(run.Start(10.0)) << b.link.ErrorText();
+    std::uint64_t identifier = 0;
+    for (int i = 0; i < 40 && run.Iterations() == 0; ++i) {
+        const auto message = b.sink.Take(std::chrono::milliseconds(500));
+        if (!message || message->id != link::kWmDataRecord) continue;
+        identifier = message->wParam;
+        run.TakeReading(identifier);
+    }
+    ASSERT_EQ(run.Iterations(), 1);
+    ASSERT_TRUE(run.Succeeded()) << "one step sets this head's offset";
+    run.TakeReading(identifier);
+    EXPECT_FALSE(run.Confirmed()) << "the old calibration's pressure confirmed the new one";
+    Feed(b, run, [&] { return run.Confirmed(); });
+    ASSERT_TRUE(run.LastReading());
+    EXPECT_NEAR(*run.LastReading(), 10.0, 0.002);
+    ASSERT_TRUE(run.Stop());
+}
+
 // Puts an A0 into the instrument at which the sensor reads `dbar` too low (clipped at 0).
 std::uint16_t LowerReading(SimBench& b, double dbar) {
     auto& head = b.link.Conf().Head();
