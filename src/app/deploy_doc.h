@@ -116,6 +116,9 @@ public:
     const CConfig& Plan() const { return plan_; }
     DocumentSettings& Settings() { return settings_; }
     const DocumentSettings& Settings() const { return settings_; }
+    // "Analog Inputs" ended with OK: both definitions, labels and units are taken, and the
+    // views draw their analog values and axes with them.
+    void TakeAnalogScaling(const AnalogScalingSettings& scaling);
     const CCmdLineInfo& Switches() const { return switches_; }
     DocumentUserInterface& Ui() { return ui_; }
     const std::string& Summary() const { return summary_; }
