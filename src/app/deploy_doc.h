@@ -16,6 +16,7 @@
 
 #include "app/comm_log.h"
 #include "app/command_line_info.h"
+#include "app/display_smoothing.h"
 #include "app/document_settings.h"
 #include "app/document_ui.h"
 #include "config/deployment_plan.h"
@@ -162,6 +163,10 @@ public:
     bool WriteConfiguration();
     void ResetState();
     void ResetPlanning();
+    // The weights of the displayed values' smoothing from `TimeConst` and the plan's
+    // measurement interval, every smoothing started afresh.
+    void ResetDisplaySmoothing();
+    const SmoothingWeights& DisplaySmoothing() const { return smoothing_; }
     void LoadPlanningFromInstrument(bool checkVersion);
     // Whether the instrument records to a data logger (SD card): hardware type 0-3, firmware
     // above 3.1 and the logger bit of the hardware configuration word.
@@ -389,6 +394,7 @@ private:
     void SplitRecording();
     std::int64_t NowSeconds() const;
     DisplayRecords display_;
+    SmoothingWeights smoothing_;
     std::int64_t recordCounter_ = 0;
     bool splitPending_ = false;
     bool stoppedAtLimit_ = false;
