@@ -328,6 +328,8 @@ private:
     void RestoreRateAfterTransfer(std::uint32_t previous, bool failed);
 
     void ApplyLinkSettings();
+    // ChangeBaudRate with the instrument told whether to keep the rate after a reset.
+    bool SwitchBaudRate(std::uint32_t baud, bool store);
     void AlignPlanWithInstrument();
     // Reads a ".dep" file into the plan with the messages of the reading: none when it cannot
     // be opened (path + "\rFile not found." shown), else whether its plan was taken over.

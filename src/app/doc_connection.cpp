@@ -144,9 +144,13 @@ void CDeployDoc::Disconnect() {
 }
 
 bool CDeployDoc::ChangeBaudRate(std::uint32_t baud) {
+    return SwitchBaudRate(baud, baud <= kHighestStoredBaud);
+}
+
+bool CDeployDoc::SwitchBaudRate(std::uint32_t baud, bool store) {
     if (switches_.acousticModemLink || HasDataLogger() || link_.ModemCallUp()) return true;
     ShowPortStatus(static_cast<int>(baud));
-    return link_.SetInstrumentBaudRate(baud, baud <= kHighestStoredBaud);
+    return link_.SetInstrumentBaudRate(baud, store);
 }
 
 void CDeployDoc::ShowPortStatus(int baud) {
