@@ -46,6 +46,9 @@ protected:
     // set up for it as a collection's start sets them up.
     void UseAnalogInput1() {
         Doc().Plan().Set(plan::kInput1, 1);
+        // A record a second: each record its own point of the sweep.
+        Doc().Plan().Set(plan::kMeasurementInterval, 1);
+        Doc().Plan().Set(plan::kAverageInterval, 1);
         CTsConf& conf = Doc().Link().Conf();
         conf.EncodeAnalogInputs(1, 0);
         conf.SetMeasurementMode(1);
