@@ -76,4 +76,9 @@ void CDeployDoc::UpdateAllViews(ViewHint hint) {
     if (views_) views_->UpdateAllViews(hint);
 }
 
+void CDeployDoc::TakeAnalogScaling(const AnalogScalingSettings& scaling) {
+    settings_.analogScaling = scaling;
+    UpdateAllViews(ViewHint::kAnalogScaling);
+}
+
 }  // namespace hydrel::app

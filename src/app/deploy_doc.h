@@ -16,6 +16,7 @@
 
 #include "app/comm_log.h"
 #include "app/command_line_info.h"
+#include "app/display_smoothing.h"
 #include "app/document_settings.h"
 #include "app/document_ui.h"
 #include "app/transfer_rate.h"
@@ -117,6 +118,9 @@ public:
     const CConfig& Plan() const { return plan_; }
     DocumentSettings& Settings() { return settings_; }
     const DocumentSettings& Settings() const { return settings_; }
+    // "Analog Inputs" ended with OK: both definitions, labels and units are taken, and the
+    // views draw their analog values and axes with them.
+    void TakeAnalogScaling(const AnalogScalingSettings& scaling);
     const CCmdLineInfo& Switches() const { return switches_; }
     DocumentUserInterface& Ui() { return ui_; }
     const std::string& Summary() const { return summary_; }
@@ -160,6 +164,10 @@ public:
     bool WriteConfiguration();
     void ResetState();
     void ResetPlanning();
+    // The weights of the displayed values' smoothing from `TimeConst` and the plan's
+    // measurement interval, every smoothing started afresh.
+    void ResetDisplaySmoothing();
+    const SmoothingWeights& DisplaySmoothing() const { return smoothing_; }
     void LoadPlanningFromInstrument(bool checkVersion);
     // Whether the instrument records to a data logger (SD card): hardware type 0-3, firmware
     // above 3.1 and the logger bit of the hardware configuration word.
@@ -321,6 +329,8 @@ private:
     TransferRate RetrievalRate();
 
     void ApplyLinkSettings();
+    // ChangeBaudRate with the instrument told whether to keep the rate after a reset.
+    bool SwitchBaudRate(std::uint32_t baud, bool store);
     void AlignPlanWithInstrument();
     // Reads a ".dep" file into the plan with the messages of the reading: none when it cannot
     // be opened (path + "\rFile not found." shown), else whether its plan was taken over.
@@ -390,6 +400,8 @@ private:
     std::int64_t NowSeconds() const;
     DisplayRecords display_;
     int splitsSeen_ = 0;
+    SmoothingWeights smoothing_;
+    std::int64_t recordCounter_ = 0;
     bool splitPending_ = false;
     bool stoppedAtLimit_ = false;
     FreeSpaceProbe freeSpace_;

@@ -115,6 +115,11 @@ void CDeployDoc::ResetPlanning() {
     if (beams > 0 && beams != plan_.Get(plan::kBeams))
         plan_.SetDefaults(plan_.Frequency(), beams, 0, 0);
     plan_.Recompute();
+    ResetDisplaySmoothing();
+}
+
+void CDeployDoc::ResetDisplaySmoothing() {
+    smoothing_ = SmoothingWeightsFor(settings_.timeConst, plan_.Get(plan::kMeasurementInterval));
 }
 
 void CDeployDoc::LoadPlanningFromInstrument(bool checkVersion) {

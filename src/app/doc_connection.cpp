@@ -143,9 +143,13 @@ void CDeployDoc::Disconnect() {
 }
 
 bool CDeployDoc::ChangeBaudRate(std::uint32_t baud) {
+    return SwitchBaudRate(baud, StoresBaudRate(baud));
+}
+
+bool CDeployDoc::SwitchBaudRate(std::uint32_t baud, bool store) {
     if (switches_.acousticModemLink || HasDataLogger() || link_.ModemCallUp()) return true;
     ShowPortStatus(static_cast<int>(baud));
-    return ChangeInstrumentRate(link_, baud);
+    return ChangeInstrumentRate(link_, baud, store);
 }
 
 void CDeployDoc::ShowPortStatus(int baud) {

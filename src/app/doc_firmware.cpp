@@ -56,13 +56,27 @@ bool CDeployDoc::UpgradeFirmware(const std::filesystem::path& file) {
         return false;
     }
     const std::uint32_t rate = FirmwareUpgradeRate();
-    ChangeBaudRate(rate);
+    // The instrument is not asked to keep the upgrade rate: its new firmware starts at the
+    // stored rate, where the link looks for it after the boot (a stored upgrade rate would be
+    // found only by a baud search, and without one a completed upgrade would be reported as
+    // failed).
+    TransferRate upgradeRate(link_, [this, rate](std::uint32_t baud) {
+        return SwitchBaudRate(baud, baud != rate && StoresBaudRate(baud));
+    });
+    upgradeRate.Switch(rate);
     link::CFirmwareUpgrade upgrade(link_);
     upgrade.SetVersionChecksOff(switches_.noVersionCheck);
     const bool upgraded = upgrade.UpgradeFirmware(file, rate);
     UpdateAllViews(ViewHint::kAll);
-    if (!upgraded) ReconfigurePort();
-    ChangeBaudRate(static_cast<std::uint32_t>(settings_.baudRate));
+    if (!upgraded) {
+        // A failure may leave the port anywhere (at 300 Bd while the boot loader is entered),
+        // but the instrument, in command mode or in its boot loader, listens at the upgrade
+        // rate it was switched to: it is asked back from there first, then with the port at
+        // the stored rate.
+        link_.ConfigurePort(rate);
+        ApplyLinkSettings();
+    }
+    upgradeRate.Restore(!upgraded);
     Disconnect();
     return upgraded;
 }

@@ -93,6 +93,7 @@ bool CDeployDoc::StartOnline(int kind) {
     if (views_) views_->SetChartTimeSpan(settings_.timeSpan);
     UpdateAllViews(ViewHint::kAll);
     display_ = DisplayRecords{};
+    ResetDisplaySmoothing();
 
     collectionStartInstrument_ = link_.GetClock();
     collectionStartComputer_ = Now();

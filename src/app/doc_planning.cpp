@@ -65,6 +65,7 @@ void CDeployDoc::TakeOverPlan(const CConfig& edited) {
     const int intervalBefore = plan_.Get(plan::kMeasurementInterval);
     plan_ = edited;
     modified_ = true;
+    ResetDisplaySmoothing();
     const int interval = plan_.Get(plan::kMeasurementInterval);
     if (interval != intervalBefore) settings_.timeSpan = TimeSpanForInterval(interval);
     UpdateAllViews(ViewHint::kPlanning);

@@ -89,9 +89,10 @@ public:
 // Hints of "update all views": what changed.
 enum class ViewHint {
     kAll = 0,
-    kPlanning,  // the plan (its view hint)
-    kRecord,    // a new online record
-    kColours,   // the colour scheme
+    kPlanning,       // the plan (its view hint)
+    kRecord,         // a new online record
+    kColours,        // the colour scheme
+    kAnalogScaling,  // the analog input definitions, labels and units
 };
 
 // The lower pane of the main window: the chart view, or the views of the two checks.

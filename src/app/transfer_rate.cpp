@@ -13,9 +13,15 @@ constexpr std::uint32_t kHighestStoredBaud = 115200;
 
 }  // namespace
 
-bool ChangeInstrumentRate(link::CTsComm& link, std::uint32_t baud) {
+bool StoresBaudRate(std::uint32_t baud) { return baud <= kHighestStoredBaud; }
+
+bool ChangeInstrumentRate(link::CTsComm& link, std::uint32_t baud, bool store) {
     if (link::IsSdCardInstrument(link.Conf())) return true;
-    return link.SetInstrumentBaudRate(baud, baud <= kHighestStoredBaud);
+    return link.SetInstrumentBaudRate(baud, store);
+}
+
+bool ChangeInstrumentRate(link::CTsComm& link, std::uint32_t baud) {
+    return ChangeInstrumentRate(link, baud, StoresBaudRate(baud));
 }
 
 TransferRate::TransferRate(link::CTsComm& link, RateChange change)

@@ -14,9 +14,13 @@ namespace hydrel::app {
 // by design. The document's ChangeBaudRate is one.
 using RateChange = std::function<bool(std::uint32_t baud)>;
 
+// Whether ChangeBaudRate has the instrument keep `baud` after a reset: rates up to 115200 Bd.
+bool StoresBaudRate(std::uint32_t baud);
+
 // The link's part of ChangeBaudRate: an instrument with an SD memory card logger transfers at
-// the rate it has; any other is told the new rate, which it stores when it is at most
-// 115200 Bd.
+// the rate it has; any other is told the new rate, which it keeps after a reset with `store`
+// (by default as ChangeBaudRate does).
+bool ChangeInstrumentRate(link::CTsComm& link, std::uint32_t baud, bool store);
 bool ChangeInstrumentRate(link::CTsComm& link, std::uint32_t baud);
 
 class TransferRate {

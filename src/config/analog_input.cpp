@@ -24,6 +24,9 @@ constexpr double kSalinitySquare = -0.0017;
 constexpr double kMgPerMl = 1.4276;
 constexpr double kPercent = 100.0;
 
+constexpr double kFullScaleCount = 65535.0;
+constexpr double kDisplaySpanTemperature = 20.0;  // degrees C
+
 }  // namespace
 
 double OxygenSolubility(double temperature, double salinity) {
@@ -46,6 +49,12 @@ double CAnalogInput::ScaledValue(double temperature, double salinity, double cou
         value = value / kPercent * OxygenSolubility(temperature, salinity) * kMgPerMl;
     }
     return value + offset;
+}
+
+AnalogSpan DisplaySpan(const CAnalogInput& input, double salinity) {
+    if (input.conversion == kConversionNone) return {input.unitMin, input.unitMax};
+    return {input.ScaledValue(kDisplaySpanTemperature, salinity, 0.0),
+            input.ScaledValue(kDisplaySpanTemperature, salinity, kFullScaleCount)};
 }
 
 }  // namespace hydrel

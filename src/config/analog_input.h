@@ -34,6 +34,16 @@ public:
     double offset = 0.0;  // added after the conversion
 };
 
+// The span of engineering values a chart axis gives an input: with a conversion, the converted
+// values of count 0 and of full scale at 20 degrees C and `salinity` ppt (the conversion needs a
+// temperature, and 20 degrees C is the typical water of a cast); without one, unit min to unit
+// max.
+struct AnalogSpan {
+    double low = 0.0;
+    double high = 0.0;
+};
+AnalogSpan DisplaySpan(const CAnalogInput& input, double salinity);
+
 // Oxygen solubility of sea water in ml/l at `temperature` degrees C and `salinity` ppt (Weiss,
 // 1970); 0 at or below absolute zero.
 double OxygenSolubility(double temperature, double salinity);

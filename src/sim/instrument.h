@@ -56,6 +56,8 @@ public:
     bool HasOutput() const { return !out_.empty(); }
     // Line speed of the instrument now.
     std::uint32_t BaudRate() const { return baud_; }
+    // The rate the instrument starts at after a reset.
+    std::uint32_t StoredBaudRate() const { return storedBaud_; }
     std::uint64_t BytesSent() const { return bytesSent_; }
 
     // --- State, for tests and the command line ------------------------------------------------

@@ -7,9 +7,6 @@ namespace hydrel::ui {
 
 namespace {
 
-constexpr double kAnalogFullScale = 65535.0;
-constexpr double kAnalogRangeTemperature = 20.0;  // deg C at which the converted range is drawn
-
 std::vector<std::string> VelocityNames(const OnlineSnapshot& s) {
     static const std::array<std::array<const char*, kMaxBeams>, 3> kNames = {{
         {"East", "North", "Up", "Up2"},
@@ -38,12 +35,9 @@ std::vector<std::string> BeamNames(int beams) {
 }
 
 AxisRange AnalogRange(const OnlineSnapshot& s, int input) {
-    const CAnalogInput& scaling = s.analog.inputs[static_cast<std::size_t>(input)];
-    if (scaling.conversion != kConversionNone) {
-        return {scaling.ScaledValue(kAnalogRangeTemperature, s.plan.salinity, 0.0),
-                scaling.ScaledValue(kAnalogRangeTemperature, s.plan.salinity, kAnalogFullScale)};
-    }
-    return {scaling.unitMin, scaling.unitMax};
+    const AnalogSpan span =
+        DisplaySpan(s.analog.inputs[static_cast<std::size_t>(input)], s.plan.salinity);
+    return {span.low, span.high};
 }
 
 const CellValues& CellOf(const OnlineSnapshot& s, int cell) {

@@ -29,18 +29,24 @@ CChartView::CChartView(const CommandStateSource& commands, QWidget* parent)
     }
 }
 
-void CChartView::SetupCharts(const OnlineSnapshot& snapshot, ColorScheme scheme) {
+void CChartView::SetupCharts(const OnlineSnapshot& snapshot, ColorScheme scheme, bool resetRanges) {
+    if (resetRanges) ResetXRanges(snapshot);
     for (std::size_t side = 0; side < 2; ++side) {
         Chart& chart = *charts_[side];
         chart.SetColours(ChartPaletteFor(scheme));
         chart.SetTitle(QString::fromStdString(snapshot.analog.labels[side]));
         chart.SetAxisLabel(Chart::Axis::kX, QString::fromStdString(snapshot.analog.units[side]));
         chart.SetAxisLabel(Chart::Axis::kLeft, QStringLiteral("Pressure (dBar)"));
-        chart.SetRange(
+        if (resetRanges) chart.SetRange(Chart::Axis::kLeft, kDepthRange.min, kDepthRange.max);
+        DrawSide(static_cast<int>(side));
+    }
+}
+
+void CChartView::ResetXRanges(const OnlineSnapshot& snapshot) {
+    for (std::size_t side = 0; side < 2; ++side) {
+        charts_[side]->SetRange(
             Chart::Axis::kX, 0.0,
             snapshot.analog.profileScale[side] * kAnalogSpan + snapshot.analog.profileOffset[side]);
-        chart.SetRange(Chart::Axis::kLeft, kDepthRange.min, kDepthRange.max);
-        DrawSide(static_cast<int>(side));
     }
 }
 

@@ -23,7 +23,10 @@ class CChartView : public QWidget {
 public:
     CChartView(const CommandStateSource& commands, QWidget* parent = nullptr);
 
-    void SetupCharts(const OnlineSnapshot& snapshot, ColorScheme scheme);
+    // Titles, labels and colours; `resetRanges` applies the default ranges of both axes.
+    void SetupCharts(const OnlineSnapshot& snapshot, ColorScheme scheme, bool resetRanges);
+    // Each chart's x axis from 0 to its input's full scale (scale x 65536 + offset).
+    void ResetXRanges(const OnlineSnapshot& snapshot);
     void AddPoint(const OnlineSnapshot& snapshot, bool activeView);
     void ClearCharts();
     void Redraw();

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <set>
 
+#include "app/analog_definitions.h"
 #include "files/batch_conversion_merge.h"
 #include "files/conversion_view_files.h"
 #include "ui/conversion_worker.h"
@@ -89,18 +90,6 @@ private:
     CDataConversionDlg& dialog_;
 };
 
-CAnalogInput AnalogInputOf(int conversion, double sensorMin, double sensorMax, double unitMin,
-                           double unitMax, double offset) {
-    CAnalogInput input;
-    input.conversion = conversion;
-    input.sensorMin = sensorMin;
-    input.sensorMax = sensorMax;
-    input.unitMin = unitMin;
-    input.unitMax = unitMax;
-    input.offset = offset;
-    return input;
-}
-
 }  // namespace
 
 ConversionEnvironment ConversionEnvironmentOf(const app::CDeployDoc& document) {
@@ -111,11 +100,9 @@ ConversionEnvironment ConversionEnvironmentOf(const app::CDeployDoc& document) {
     if (switches.Has("b4")) environment.geometry.beams = 4;
     environment.production = switches.Has("prod");
     environment.shortWaveLines = switches.Has("qw208");
-    const app::AnalogScalingSettings& a = document.Settings().analogScaling;
-    environment.analog1 =
-        AnalogInputOf(a.conversion1, a.sensorMin1, a.sensorMax1, a.unitMin1, a.unitMax1, a.offset1);
-    environment.analog2 =
-        AnalogInputOf(a.conversion2, a.sensorMin2, a.sensorMax2, a.unitMin2, a.unitMax2, a.offset2);
+    const app::AnalogScalingSettings& analog = document.Settings().analogScaling;
+    environment.analog1 = app::AnalogInputOf(analog, 0);
+    environment.analog2 = app::AnalogInputOf(analog, 1);
     environment.command =
         std::string("hydrel ") + std::string(app::kVersionText) + ": Data Conversion";
     return environment;

@@ -63,6 +63,8 @@ DocumentWindow::DocumentWindow(CMainFrame& frame, Options options)
         document_->Settings().tabFont = frame_.TableFontText().toStdString();
     });
     frame_.ApplyTableFont(QString::fromStdString(document_->Settings().tabFont));
+    // The analog inputs as the settings define them, from the first picture on.
+    frame_.ShowAnalogScaling(feed_.TakeAnalogScaling(*document_));
     document_->ShowPortStatus(document_->Settings().baudRate);
     // The acquisition thread only notes a lost line; the window thread asks the document.
     lineWatch_ = new QTimer(&frame_);
@@ -143,9 +145,7 @@ void DocumentWindow::InstallCommands() {
     });
     on(cmd::kAnalogInputs, [this] {
         CAnalogScalingDlg dialog(document_->Settings().analogScaling, &frame_);
-        if (dialog.exec() != QDialog::Accepted) return;
-        document_->Settings().analogScaling = dialog.Values();
-        document_->UpdateAllViews(app::ViewHint::kAll);
+        if (dialog.exec() == QDialog::Accepted) document_->TakeAnalogScaling(dialog.Values());
     });
     on(cmd::kTerminal, [this] {
         CTermDlg dialog(*document_, &frame_);
@@ -208,6 +208,9 @@ void DocumentWindow::UpdateAllViews(app::ViewHint hint) {
     if (hint == app::ViewHint::kPlanning) ShowDocumentTitle();
     if (hint == app::ViewHint::kColours) {
         frame_.SetColorScheme(ColorSchemeFromNumber(document_->Settings().colorScheme));
+    }
+    if (hint == app::ViewHint::kAnalogScaling) {
+        frame_.ShowAnalogScaling(feed_.TakeAnalogScaling(*document_));
     }
     frame_.UpdateCommandStates();
 }

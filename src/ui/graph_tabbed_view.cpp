@@ -107,7 +107,16 @@ void CGraphTabbedView::RebuildCharts(const OnlineSnapshot& snapshot, ColorScheme
                                      bool resetRanges) {
     scheme_ = scheme;
     for (CSingleSweepView* chart : timeCharts_) chart->SetupChart(snapshot, scheme, resetRanges);
-    profile_->SetupCharts(snapshot, scheme);
+    profile_->SetupCharts(snapshot, scheme, resetRanges);
+}
+
+void CGraphTabbedView::ShowAnalogScaling(const OnlineSnapshot& snapshot) {
+    if (CSingleSweepView* analog = TimeChart(kAnalogChart)) {
+        // Its ranges are the analog ranges alone: resetting them touches nothing else.
+        analog->SetupChart(snapshot, scheme_, true);
+    }
+    profile_->ResetXRanges(snapshot);
+    profile_->SetupCharts(snapshot, scheme_, false);
 }
 
 void CGraphTabbedView::RefreshCharts() {

@@ -31,6 +31,10 @@ public:
     void ClearCharts();
     // Sets every chart up again for the plan in `snapshot`.
     void RebuildCharts(const OnlineSnapshot& snapshot, ColorScheme scheme, bool resetRanges);
+    // New analog input definitions in `snapshot`: the "Analog inputs" chart is set up again
+    // with its ranges recomputed, the profile chart with its x ranges reset; no other range
+    // changes.
+    void ShowAnalogScaling(const OnlineSnapshot& snapshot);
     void RefreshCharts();
 
     const std::vector<CSingleSweepView*>& TimeCharts() const { return timeCharts_; }

@@ -58,6 +58,11 @@ void CHydrelView::Update(const OnlineSnapshot& snapshot) {
     update();
 }
 
+void CHydrelView::ShowAnalogScaling(const AnalogView& analog) {
+    snapshot_.analog = analog;
+    Update(snapshot_);
+}
+
 void CHydrelView::SetColorScheme(ColorScheme scheme) {
     palette_ = TablePaletteFor(scheme);
     update();

@@ -20,6 +20,8 @@ public:
 
     // New values (after every record, or when the configuration changed).
     void Update(const OnlineSnapshot& snapshot);
+    // The newest values again, scaled with the analog inputs' new definitions.
+    void ShowAnalogScaling(const AnalogView& analog);
     void SetColorScheme(ColorScheme scheme);
     // The table font; an empty font description gives the system's fixed font at 10 points.
     void SetTableFont(const QFont& font);

@@ -42,6 +42,13 @@ CIModemPpg::CIModemPpg(CConfig& plan, PlanningAsk ask, QWidget* parent)
     format_->addItems({QStringLiteral("BINARY"), QStringLiteral("ASCII")});
     m->addWidget(new QLabel(QStringLiteral("Data format:")), 3, 0);
     m->addWidget(format_, 3, 1);
+    // The family's pages give the data format as a fixed text in the list's place where the
+    // modem offers only one; this instrument's modem offers both, so the text stays hidden.
+    auto* fixedFormat = new QLineEdit(QStringLiteral("BINARY"));
+    fixedFormat->setObjectName(QStringLiteral("immFormatText"));
+    fixedFormat->setReadOnly(true);
+    fixedFormat->hide();
+    m->addWidget(fixedFormat, 3, 1);
     grid->addWidget(modem, 0, 0);
 
     auto* results = new QGroupBox(QStringLiteral("Results"));

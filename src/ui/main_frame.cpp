@@ -538,6 +538,12 @@ void CMainFrame::ShowConfiguration(const OnlineSnapshot& snapshot) {
     }
 }
 
+void CMainFrame::ShowAnalogScaling(const AnalogView& analog) {
+    configuration_.analog = analog;
+    upper_->ShowAnalogScaling(analog);
+    if (CGraphTabbedView* graphs = GraphView()) graphs->ShowAnalogScaling(configuration_);
+}
+
 void CMainFrame::SetColorScheme(ColorScheme scheme) {
     settings_.colorScheme = scheme;
     upper_->SetColorScheme(scheme);

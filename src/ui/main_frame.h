@@ -80,6 +80,10 @@ public:
     void ShowRecord(const OnlineSnapshot& snapshot, bool velocityRecord);
     // The plan or the instrument changed: the table and the charts are set up again.
     void ShowConfiguration(const OnlineSnapshot& snapshot);
+    // The analog inputs were set up anew: the table shows its newest values with the new
+    // scaling, the "Analog inputs" chart takes its new ranges, labels and units, and the
+    // profile chart its new x ranges.
+    void ShowAnalogScaling(const AnalogView& analog);
 
     void SetColorScheme(ColorScheme scheme);
     ColorScheme Scheme() const { return settings_.colorScheme; }

@@ -21,6 +21,9 @@ public:
     const OnlineSnapshot& Configure(app::CDeployDoc& document);
     // The newest values after a record: the document's display records decoded.
     const OnlineSnapshot& Take(app::CDeployDoc& document);
+    // The document's analog input definitions, labels, units and the profile chart's scale
+    // and offset, for every snapshot from now on.
+    const AnalogView& TakeAnalogScaling(const app::CDeployDoc& document);
     const OnlineSnapshot& Snapshot() const { return snapshot_; }
 
 private:

@@ -32,6 +32,7 @@ CSetupPsh::CSetupPsh(app::PlanningSheet& sheet, PlanningAsk ask, QWidget* parent
 
     auto* update = new QPushButton(QStringLiteral("Update"));
     update->setObjectName(QStringLiteral("update"));
+    update->setProperty("command", kSheetUpdateCommand);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel |
                                          QDialogButtonBox::Apply);
     apply_ = buttons->button(QDialogButtonBox::Apply);
@@ -52,7 +53,7 @@ CSetupPsh::CSetupPsh(app::PlanningSheet& sheet, PlanningAsk ask, QWidget* parent
     layout->addWidget(tabs_);
     layout->addLayout(row);
 
-    connect(update, &QPushButton::clicked, this, [this] { PressUpdate(); });
+    connect(update, &QPushButton::clicked, this, [this] { RunCommand(kSheetUpdateCommand); });
     connect(buttons->button(QDialogButtonBox::Ok), &QPushButton::clicked, this,
             [this] { PressOk(); });
     connect(buttons->button(QDialogButtonBox::Cancel), &QPushButton::clicked, this,
@@ -99,6 +100,14 @@ void CSetupPsh::accept() {
 
 void CSetupPsh::PressUpdate() {
     if (CurrentPage()->Leave(true)) EndWith(app::PlanningSheetEnd::kUpdate);
+}
+
+bool CSetupPsh::RunCommand(int commandId) {
+    if (commandId != kSheetUpdateCommand && commandId != kSheetUpdateCommandWithoutButton) {
+        return false;
+    }
+    PressUpdate();
+    return true;
 }
 
 void CSetupPsh::PressApply() {

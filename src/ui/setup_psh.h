@@ -15,6 +15,11 @@ class QTabWidget;
 
 namespace hydrel::ui {
 
+// Commands the pages take as "Update": 110 comes from the sheet's "Update" button; 109 is
+// handled alike, though the sheet has no button for it.
+inline constexpr int kSheetUpdateCommand = 110;
+inline constexpr int kSheetUpdateCommandWithoutButton = 109;
+
 class CSetupPsh final : public QDialog {
     Q_OBJECT
 public:
@@ -33,6 +38,9 @@ public:
     void PressUpdate();
     void PressApply();
     void PressCancel();
+    // A command reaching the current page: "Update" (110) and 109 end the sheet as "Update",
+    // after the page's leave check. False for any other command (nothing happens).
+    bool RunCommand(int commandId);
     // OK: the leave check, then the sheet ends (as a person's OK or a script's accept).
     void accept() override;
     // Cancel, Escape or the window's close button: nothing is taken.

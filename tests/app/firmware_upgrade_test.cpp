@@ -8,6 +8,8 @@
 
 #include <fstream>
 #include <functional>
+#include <set>
+#include <string>
 
 #include "app/doc_bench.h"
 #include "data/crc16.h"
@@ -73,6 +75,46 @@ TEST(FirmwareUpgradeCommand, TheChosenFileIsSentAfterTheEraseWarning) {
     EXPECT_FALSE(bench.doc->Link().PortOpen());
     EXPECT_EQ(bench.doc->Link().BaudRate(),
               static_cast<std::uint32_t>(bench.doc->Settings().baudRate));
+}
+
+// The image goes over at the upgrade rate, faster than the port's: afterwards the instrument
+// and the port are back at the stored rate, after a success as after a failure that leaves the
+// instrument in command mode. The new firmware starts at the stored rate, so the link finds it
+// there without a baud search.
+TEST(FirmwareUpgradeCommand, BothEndsAreBackAtTheStoredRateAfterAnUpgradeAtAnotherRate) {
+    const struct {
+        const char* what;
+        std::set<std::string> refused;
+        bool upgraded;
+    } cases[] = {
+        {"upgraded", {}, true},
+        {"boot loader refused", {"BL"}, false},
+    };
+    for (const auto& c : cases) {
+        sim::FaultPlan faults;
+        faults.refuse = c.refused;
+        UpgradeBench bench(faults);
+        const std::uint32_t stored = 9600;
+        bench.doc->Settings().baudRate = static_cast<int>(stored);
+        bench.doc->Settings().highBaudRate = 38400;
+        ASSERT_EQ(bench.doc->FirmwareUpgradeRate(), 38400u) << c.what;
+        bench.doc->Settings().baudSearch = 0;
+        bench.doc->Link().SetBaudSearch(false);
+        bench.ui.ChooseNext(WriteFile(bench.folder.Path() / "HYDREL_337.bin", FirmwareImage(5000)));
+        bench.ui.Answer(MessageAnswer::kOk);
+        EXPECT_EQ(bench.doc->OnFirmwareUpgrade(), c.upgraded) << c.what;
+        // The rate was switched for the transfer ...
+        EXPECT_TRUE(bench.Sent("BR")) << c.what;
+        // ... and both ends are back where they were.
+        EXPECT_EQ(bench.instrument.With([](sim::Instrument& i) { return i.BaudRate(); }), stored)
+            << c.what;
+        EXPECT_EQ(bench.instrument.With([](sim::Instrument& i) { return i.StoredBaudRate(); }),
+                  stored)
+            << c.what;
+        EXPECT_EQ(bench.doc->Link().BaudRate(), stored) << c.what;
+        EXPECT_FALSE(bench.doc->Link().PortOpen()) << c.what;
+        EXPECT_EQ(bench.InstrumentMode(), protocol::Mode::kCommand) << c.what;
+    }
 }
 
 // Files that cannot be sent whole: named with the reason, no question, nothing sent.

@@ -70,5 +70,25 @@ TEST(AnalogInput, UnknownConversionScalesOnly) {
     EXPECT_NEAR(input.ScaledValue(20.0, 0.0, 65535), 100.0, 1e-12);
 }
 
+TEST(AnalogInput, DisplaySpanIsTheUnitRangeOrTheConvertedEnds) {
+    CAnalogInput input = Percent();
+    input.unitMin = -5.0;
+    // Without a conversion the offset stays out of the span: it is the unit range as set.
+    input.offset = 3.0;
+    AnalogSpan span = DisplaySpan(input, 35.0);
+    EXPECT_EQ(span.low, -5.0);
+    EXPECT_EQ(span.high, 100.0);
+
+    // With the oxygen conversion: counts 0 and 65535 converted at 20 degrees C.
+    input = Percent();
+    input.conversion = kConversionDissolvedOxygen;
+    span = DisplaySpan(input, 0.0);
+    EXPECT_NEAR(span.low, 0.0, 1e-12);
+    EXPECT_NEAR(span.high, 9.07, 0.02);
+    EXPECT_NEAR(span.high, input.ScaledValue(20.0, 0.0, 65535.0), 1e-12);
+    // The plan's salinity takes part.
+    EXPECT_LT(DisplaySpan(input, 35.0).high, span.high);
+}
+
 }  // namespace
 }  // namespace hydrel

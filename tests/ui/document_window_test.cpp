@@ -42,6 +42,7 @@
 #include "ui/scripted_answers.h"
 #include "ui/test_tabbed_view.h"
 #include "ui/workflow_dlgs.h"
+#include "ui_test_support.h"
 
 namespace hydrel::ui {
 namespace {
@@ -163,14 +164,7 @@ std::array<double, 3> NewestVelocities(const app::CDeployDoc& doc) {
     return {current.Velocity(0, 0), current.Velocity(1, 0), current.Velocity(2, 0)};
 }
 
-const TabularRow* FindRow(const CHydrelView& view, const std::string& label) {
-    for (const TabularBox& box : view.Boxes()) {
-        for (const TabularRow& row : box.rows) {
-            if (row.label == label) return &row;
-        }
-    }
-    return nullptr;
-}
+using test::FindRow;
 
 std::string Fixed3(double value) {
     char text[32];

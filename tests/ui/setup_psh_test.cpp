@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include <deque>
 
 #include "config/plan_fields.h"
@@ -255,6 +256,58 @@ TEST(PlanningSheet, SwitchesDecideThePagesAndBoxes) {
     EXPECT_FALSE(service.Find<QCheckBox>("hardwareMode")->isHidden());
     EXPECT_FALSE(service.Find<QCheckBox>("fourHz")->isHidden());
     EXPECT_EQ(service.dialog->Page(1)->objectName(), QStringLiteral("Hardware"));
+}
+
+TEST(PlanningSheet, CommandsWithoutAButtonEndTheSheetAsUpdate) {
+    const struct {
+        int command;
+        bool taken;
+        app::PlanningSheetEnd end;
+    } cases[] = {
+        {kSheetUpdateCommand, true, app::PlanningSheetEnd::kUpdate},
+        {kSheetUpdateCommandWithoutButton, true, app::PlanningSheetEnd::kUpdate},
+        {111, false, app::PlanningSheetEnd::kCancel},
+    };
+    for (const auto& c : cases) {
+        SheetBench bench;
+        EXPECT_EQ(bench.dialog->RunCommand(c.command), c.taken) << c.command;
+        EXPECT_EQ(bench.dialog->End(), c.end) << c.command;
+        EXPECT_EQ(bench.dialog->result(), c.taken ? 1 : 0) << c.command;
+    }
+    // Only "Update" has a button.
+    SheetBench bench;
+    const QList<QPushButton*> buttons = bench.dialog->findChildren<QPushButton*>();
+    EXPECT_EQ(std::count_if(buttons.begin(), buttons.end(),
+                            [](const QPushButton* b) { return b->property("command").isValid(); }),
+              1);
+}
+
+TEST(PlanningSheet, CommandWithoutAButtonRunsTheLeaveCheckFirst) {
+    SheetBench bench;
+    bench.Enter("measurementInterval", QStringLiteral("0"));
+    bench.messages.clear();
+    EXPECT_TRUE(bench.dialog->RunCommand(kSheetUpdateCommandWithoutButton));
+    EXPECT_EQ(bench.messages,
+              std::vector<std::string>{"Please enter an integer between 1 and 65535."});
+    EXPECT_EQ(bench.dialog->result(), 0);
+    EXPECT_EQ(bench.dialog->End(), app::PlanningSheetEnd::kCancel);
+}
+
+TEST(PlanningSheet, TheModemPagesFixedFormatTextStaysHidden) {
+    SheetBench bench;
+    bench.dialog->show();
+    ASSERT_TRUE(bench.dialog->ShowPage(1));
+    EXPECT_EQ(bench.dialog->CurrentPage()->objectName(), QStringLiteral("Inductive Modem"));
+    const QLineEdit* text = bench.Find<QLineEdit>("immFormatText");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), QStringLiteral("BINARY"));
+    EXPECT_TRUE(text->isReadOnly());
+    EXPECT_FALSE(text->isVisible());
+    // The list it would stand for is shown, also with the modem on.
+    bench.Find<QCheckBox>("imm")->click();
+    EXPECT_TRUE(bench.Find<QComboBox>("immFormat")->isVisible());
+    EXPECT_FALSE(text->isVisible());
+    bench.dialog->PressCancel();
 }
 
 TEST(PlanningSheet, CancelEndsWithoutTakingAnything) {

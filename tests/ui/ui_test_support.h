@@ -2,8 +2,10 @@
 // Helpers shared by the window tests.
 
 #include <map>
+#include <string>
 
 #include "ui/command_state.h"
+#include "ui/hydrel_view.h"
 
 namespace hydrel::ui::test {
 
@@ -19,5 +21,15 @@ public:
     }
     std::map<int, CommandState> states;
 };
+
+// The table's row labelled `label`; null when there is none.
+inline const TabularRow* FindRow(const CHydrelView& view, const std::string& label) {
+    for (const TabularBox& box : view.Boxes()) {
+        for (const TabularRow& row : box.rows) {
+            if (row.label == label) return &row;
+        }
+    }
+    return nullptr;
+}
 
 }  // namespace hydrel::ui::test
