@@ -401,7 +401,6 @@ private:
     DisplayRecords display_;
     int splitsSeen_ = 0;
     SmoothingWeights smoothing_;
-    std::int64_t recordCounter_ = 0;
     bool splitPending_ = false;
     bool stoppedAtLimit_ = false;
     FreeSpaceProbe freeSpace_;
